@@ -1,1 +1,1 @@
-# target_sources(vcl PRIVATE Thread.cpp)
+target_sources(vcl PRIVATE Thread.cpp)

@@ -1,0 +1,620 @@
+#include "backup/ScanCopyFilesThread.h"
+
+#include "backup/ExtensionList.h"
+
+#include <cstring>
+
+TCopyFileCalls CopyFileCalls = {&::ReadFile, &::WriteFile, &::GetFileAttributesExW};
+const TCopyFileCalls kSystemCopyFileCalls = {&::ReadFile, &::WriteFile, &::GetFileAttributesExW};
+
+namespace
+{
+
+// ---- Process-wide state of the copy under way ----------------------------------------------
+std::atomic<bool> CopyPaused{false};
+std::atomic<bool> CopyStopped{false};
+std::atomic<int32_t> CopyPercent{0};
+std::atomic<bool> CopyBusy{false};
+
+const DWORD kPauseWaitMs = 50;
+
+// The streams read and write the disk in blocks of this size; the copy still moves 1000-byte
+// chunks between them.
+const DWORD kStreamBufferBytes = 1 << 20;
+
+// Attempts at a temporary file name that is not taken yet.
+const int kTempNameAttempts = 64;
+
+bool IsMissing(DWORD error)
+{
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+// The buffers of the two streams: one copy at a time uses them (the busy guard).
+char* StreamBuffers()
+{
+    static char* buffers = static_cast<char*>(
+        VirtualAlloc(nullptr, 2 * kStreamBufferBytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    return buffers;
+}
+
+// A buffered byte stream for reading; a read that fails sets its error mark, end of file does not.
+class ReadStream
+{
+public:
+    ReadStream(HANDLE file, char* buffer) : file_(file), buffer_(buffer), pos_(0), end_(0), error_(false) {}
+
+    // Up to n bytes; fewer only at end of file or after an error.
+    DWORD Read(char* out, DWORD n)
+    {
+        DWORD done = 0;
+        while (done < n)
+        {
+            if (pos_ == end_ && !Fill())
+                break;
+            DWORD take = end_ - pos_ < n - done ? end_ - pos_ : n - done;
+            std::memcpy(out + done, buffer_ + pos_, take);
+            pos_ += take;
+            done += take;
+        }
+        return done;
+    }
+    bool Error() const { return error_; }
+
+private:
+    bool Fill()
+    {
+        DWORD got = 0;
+        pos_ = end_ = 0;
+        if (!CopyFileCalls.ReadFile(file_, buffer_, kStreamBufferBytes, &got, nullptr))
+        {
+            error_ = true;
+            return false;
+        }
+        end_ = got;
+        return got != 0;
+    }
+
+    HANDLE file_;
+    char* buffer_;
+    DWORD pos_, end_;
+    bool error_;
+};
+
+// A buffered byte stream for writing; a write or a flush that fails sets its error mark.
+class WriteStream
+{
+public:
+    WriteStream(HANDLE file, char* buffer) : file_(file), buffer_(buffer), fill_(0), error_(false) {}
+
+    // The number of bytes taken: n, or fewer once the disk refused a block.
+    DWORD Write(const char* data, DWORD n)
+    {
+        DWORD done = 0;
+        while (done < n && !error_)
+        {
+            if (fill_ == kStreamBufferBytes && !Flush())
+                break;
+            DWORD take = kStreamBufferBytes - fill_ < n - done ? kStreamBufferBytes - fill_ : n - done;
+            std::memcpy(buffer_ + fill_, data + done, take);
+            fill_ += take;
+            done += take;
+        }
+        return done;
+    }
+    // Writes out what is buffered; false (and the error mark) when the disk takes less.
+    bool Flush()
+    {
+        DWORD written = 0;
+        if (fill_ != 0 &&
+            (!CopyFileCalls.WriteFile(file_, buffer_, fill_, &written, nullptr) || written != fill_))
+            error_ = true;
+        fill_ = 0;
+        return !error_;
+    }
+    bool Error() const { return error_; }
+
+private:
+    HANDLE file_;
+    char* buffer_;
+    DWORD fill_;
+    bool error_;
+};
+
+// The folder part of a path, up to and including its last backslash.
+std::wstring FolderOf(const std::wstring& path)
+{
+    size_t slash = path.find_last_of(L'\\');
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+}
+
+// A path in the form that the file functions accept beyond their length limit (MAX_PATH, and 248
+// for a folder to create).
+std::wstring LongPathForm(const std::wstring& path, size_t limit = MAX_PATH)
+{
+    if (path.size() < limit || path.size() < 3 || path[1] != L':' || path[2] != L'\\')
+        return path;
+    return L"\\\\?\\" + path;
+}
+
+// Creates folder (ending with a backslash) and every missing parent of it. False when a part of it
+// cannot be created or a file stands in its place.
+bool CreateFolders(const std::wstring& folder)
+{
+    const size_t kFolderLimit = 248;
+    for (size_t i = 3; i < folder.size(); ++i)
+        if (folder[i] == L'\\')
+            CreateDirectoryW(LongPathForm(folder.substr(0, i), kFolderLimit).c_str(), nullptr);
+    DWORD attributes = GetFileAttributesW(LongPathForm(folder).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Creates a new, empty temporary file in folder; *path receives its name.
+HANDLE CreateTempFile(const std::wstring& folder, std::wstring* path)
+{
+    static std::atomic<unsigned> serial{0};
+    for (int attempt = 0; attempt < kTempNameAttempts; ++attempt)
+    {
+        wchar_t name[32];
+        unsigned tag = (GetCurrentProcessId() << 16) ^ GetTickCount() ^ (serial++ * 2654435761u);
+        wsprintfW(name, L"~brk%08X.tmp", tag);
+        *path = LongPathForm(folder + name);
+        HANDLE file =
+            CreateFileW(path->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS)
+            return file;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+} // namespace
+
+// ---- Per-file comparison and copy ---------------------------------------------------------
+
+int32_t CompareFiles(const wchar_t* source, const wchar_t* dest)
+{
+    WIN32_FILE_ATTRIBUTE_DATA s, d;
+    if (!CopyFileCalls.GetFileAttributesExW(source, GetFileExInfoStandard, &s))
+        return CopyResult::SourceInfoFailed;
+    if (!CopyFileCalls.GetFileAttributesExW(dest, GetFileExInfoStandard, &d))
+        return CopyResult::DestInfoFailed;
+    if (s.dwFileAttributes != d.dwFileAttributes)
+        return CopyResult::AttributesDiffer;
+    if (s.nFileSizeLow != d.nFileSizeLow || s.nFileSizeHigh != d.nFileSizeHigh)
+        return CopyResult::SizesDiffer;
+    if (std::memcmp(&s.ftCreationTime, &d.ftCreationTime, sizeof(FILETIME)) != 0)
+        return CopyResult::CreationTimesDiffer;
+    if (std::memcmp(&s.ftLastWriteTime, &d.ftLastWriteTime, sizeof(FILETIME)) != 0)
+        return CopyResult::LastWriteTimesDiffer;
+    return CopyResult::Same;
+}
+
+int32_t CopyFileTimesAndAttributes(const wchar_t* dest, const wchar_t* source)
+{
+    WIN32_FILE_ATTRIBUTE_DATA info;
+    if (!CopyFileCalls.GetFileAttributesExW(source, GetFileExInfoStandard, &info))
+        return IsMissing(GetLastError()) ? CopyResult::SourceInfoFailed : CopyResult::SourceTimesFailed;
+    HANDLE file = CreateFileW(dest, GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_WRITE_THROUGH | FILE_FLAG_NO_BUFFERING, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return CopyResult::DestTimesFailed;
+    BOOL timesSet = SetFileTime(file, &info.ftCreationTime, &info.ftLastAccessTime, &info.ftLastWriteTime);
+    CloseHandle(file);
+    if (!timesSet)
+        return CopyResult::DestTimesFailed;
+    if (!SetFileAttributesW(dest, info.dwFileAttributes))
+        return CopyResult::DestTimesFailed;
+    return CopyResult::Copied;
+}
+
+int32_t CopyOneFile(const wchar_t* source, const wchar_t* dest)
+{
+    // 1. A pause or stop asked for before this file is forgotten; the walk holds at its next entry.
+    CopyStopped = false;
+    CopyPaused = false;
+
+    // 2. The size read here fixes the number of chunks.
+    WIN32_FILE_ATTRIBUTE_DATA info;
+    if (!CopyFileCalls.GetFileAttributesExW(source, GetFileExInfoStandard, &info))
+        return CopyResult::SourceInfoFailed;
+    const uint64_t size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+
+    // 3. The destination's folder must exist. The destination itself is only touched when its copy
+    // is complete, so that a failure or a stop leaves the previous version as it was.
+    const std::wstring destPath = LongPathForm(dest);
+    const std::wstring folder = FolderOf(dest);
+    DWORD previousAttributes = GetFileAttributesW(destPath.c_str());
+    if (previousAttributes == INVALID_FILE_ATTRIBUTES)
+    {
+        DWORD error = GetLastError();
+        if (error == ERROR_PATH_NOT_FOUND)
+        {
+            if (!CreateFolders(folder))
+                return CopyResult::DestFolderFailed;
+        }
+        else if (error != ERROR_FILE_NOT_FOUND)
+        {
+            return CopyResult::DestResetFailed;
+        }
+    }
+
+    // 4, 5. The source, then the temporary file beside the destination.
+    HANDLE in = CreateFileW(source, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (in == INVALID_HANDLE_VALUE)
+        return CopyResult::SourceReadFailed;
+    std::wstring temp;
+    HANDLE out = CreateTempFile(folder, &temp);
+    if (out == INVALID_HANDLE_VALUE)
+    {
+        CloseHandle(in);
+        return CopyResult::DestWriteFailed;
+    }
+
+    // 6, 7. The chunks.
+    char* buffers = StreamBuffers();
+    ReadStream reader(in, buffers);
+    WriteStream writer(out, buffers + kStreamBufferBytes);
+    char chunk[kCopyChunkBytes];
+    bool readFailed = false, writeFailed = false;
+    CopyPercent = 0;
+    for (uint64_t offset = 0; offset < size; offset += kCopyChunkBytes)
+    {
+        DWORD got = reader.Read(chunk, kCopyChunkBytes);
+        if (reader.Error())
+        {
+            readFailed = true;
+            break;
+        }
+        if (writer.Write(chunk, got) != got || writer.Error())
+        {
+            writeFailed = true;
+            break;
+        }
+        CopyPercent = static_cast<int32_t>(100 * offset / size);
+        while (CopyPaused)
+            Sleep(kPauseWaitMs);
+        if (CopyStopped)
+            break;
+    }
+
+    // 8. What the write stream still holds must reach the disk too: a failed last block is a write
+    // failure like any other.
+    if (!readFailed && !writeFailed && !writer.Flush())
+        writeFailed = true;
+    CloseHandle(in);
+    CloseHandle(out);
+
+    // 9, 10. A failure or a stop: the temporary file goes, the destination stays as it was.
+    if (readFailed || writeFailed || CopyStopped)
+    {
+        if (!DeleteFileW(temp.c_str()))
+            return CopyResult::PartialNotDeleted;
+        if (readFailed)
+            return CopyResult::SourceReadFailed;
+        if (writeFailed)
+            return CopyResult::DestWriteFailed;
+        return CopyResult::Stopped;
+    }
+
+    // 11. The copy receives the source's times and attributes, then replaces the destination in one
+    // step. Complete data whose times could not be set still replaces it, with that code.
+    int32_t timesResult = CopyFileTimesAndAttributes(temp.c_str(), source);
+
+    // A read-only, hidden or system destination is made replaceable first.
+    bool reset =
+        previousAttributes != INVALID_FILE_ATTRIBUTES && previousAttributes != FILE_ATTRIBUTE_ARCHIVE;
+    if (reset && !SetFileAttributesW(destPath.c_str(), FILE_ATTRIBUTE_ARCHIVE) && !IsMissing(GetLastError()))
+    {
+        DeleteFileW(temp.c_str());
+        return CopyResult::DestResetFailed;
+    }
+    if (!MoveFileExW(temp.c_str(), destPath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    {
+        if (reset)
+            SetFileAttributesW(destPath.c_str(), previousAttributes);
+        if (!DeleteFileW(temp.c_str()))
+            return CopyResult::PartialNotDeleted;
+        return CopyResult::DestWriteFailed;
+    }
+    if (timesResult != CopyResult::Copied)
+        return timesResult;
+
+    // 12.
+    CopyPercent = 100;
+    return CopyResult::Copied;
+}
+
+int32_t CopyOneFileGuarded(const wchar_t* source, const wchar_t* dest)
+{
+    if (CopyBusy.exchange(true))
+        return CopyResult::Busy;
+    CopyPercent = 0;
+    int32_t result = CopyOneFile(source, dest);
+    CopyBusy = false;
+    return result;
+}
+
+void PauseCopy()
+{
+    CopyPaused = true;
+}
+
+void UnpauseCopy()
+{
+    CopyPaused = false;
+}
+
+void StopCopy()
+{
+    CopyPaused = false;
+    CopyStopped = true;
+}
+
+void ResetCopyProgress()
+{
+    CopyPercent = 0;
+}
+
+int32_t GetCopyProgress()
+{
+    return CopyPercent;
+}
+
+// ---- The worker thread --------------------------------------------------------------------
+
+namespace
+{
+
+// Holds a critical section for one scope.
+class Locked
+{
+public:
+    explicit Locked(CRITICAL_SECTION* lock) : lock_(lock) { EnterCriticalSection(lock_); }
+    ~Locked() { LeaveCriticalSection(lock_); }
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+
+private:
+    CRITICAL_SECTION* lock_;
+};
+
+std::wstring FromAnsi(const char* text)
+{
+    int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+    if (n <= 1)
+        return std::wstring();
+    std::wstring wide(n, L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text, -1, &wide[0], n);
+    wide.resize(n - 1);
+    return wide;
+}
+
+void ToAnsi(const std::wstring& text, std::string* ansi)
+{
+    int n = WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()) + 1, nullptr, 0,
+                                nullptr, nullptr);
+    ansi->resize(n > 0 ? n : 1);
+    if (n > 0)
+        WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()) + 1, &(*ansi)[0], n,
+                            nullptr, nullptr);
+    else
+        (*ansi)[0] = '\0';
+}
+
+} // namespace
+
+TScanCopyFiles::TScanCopyFiles()
+    : FileSize(0), FilesSeen(0), LastResult(0), ExtCount(0),
+      PauseGate(CreateEventW(nullptr, TRUE, TRUE, nullptr)), Extensions(nullptr), IsBackup(false),
+      ScanOnly(false), Finished(false), StopRequested(false)
+{
+    InitializeCriticalSection(&Lock);
+}
+
+TScanCopyFiles::~TScanCopyFiles()
+{
+    WaitFor();
+    if (PauseGate)
+        CloseHandle(PauseGate);
+    DeleteCriticalSection(&Lock);
+}
+
+void TScanCopyFiles::SetAfterFile(TAfterFileEvent afterFile)
+{
+    AfterFile = std::move(afterFile);
+}
+
+void TScanCopyFiles::SetExtensions(const char* const* extensions, int32_t extCount)
+{
+    Extensions = extensions;
+    ExtCount = extCount;
+}
+
+void TScanCopyFiles::SetBackup(bool isBackup)
+{
+    IsBackup = isBackup;
+}
+
+void TScanCopyFiles::SetDestRoot(const char* ansiRoot)
+{
+    DestRoot = FromAnsi(ansiRoot);
+}
+
+void TScanCopyFiles::SetScanOnly(bool scanOnly)
+{
+    ScanOnly = scanOnly;
+}
+
+void TScanCopyFiles::SetErrorCaption(const std::wstring& caption)
+{
+    ErrorCaption = caption;
+}
+
+void TScanCopyFiles::SetErrorText(const std::wstring& text)
+{
+    ErrorText = text;
+}
+
+void TScanCopyFiles::CallAfterFile()
+{
+    if (AfterFile)
+        AfterFile(this);
+}
+
+std::wstring TScanCopyFiles::GetSourceFile()
+{
+    Locked hold(&Lock);
+    return SourceFile;
+}
+
+std::wstring TScanCopyFiles::GetDestFile()
+{
+    Locked hold(&Lock);
+    return DestFile;
+}
+
+uint64_t TScanCopyFiles::GetCurrentFileSize()
+{
+    Locked hold(&Lock);
+    return FileSize;
+}
+
+int32_t TScanCopyFiles::GetLastResult()
+{
+    Locked hold(&Lock);
+    return LastResult;
+}
+
+uint64_t TScanCopyFiles::GetFilesSeen()
+{
+    Locked hold(&Lock);
+    return FilesSeen;
+}
+
+int32_t TScanCopyFiles::CopyProgress()
+{
+    return GetCopyProgress();
+}
+
+void TScanCopyFiles::StartWork()
+{
+    Start();
+}
+
+void TScanCopyFiles::PauseWork()
+{
+    PauseCopy();
+    ResetEvent(PauseGate);
+}
+
+void TScanCopyFiles::ResumeWork()
+{
+    SetEvent(PauseGate);
+    UnpauseCopy();
+}
+
+void TScanCopyFiles::StopWork()
+{
+    // Stop flags first, the gate last: a walk released from the gate already sees the stop.
+    StopRequested = true;
+    StopCopy();
+    ResumeWork();
+}
+
+bool TScanCopyFiles::IsFinished()
+{
+    return Finished;
+}
+
+void TScanCopyFiles::Execute()
+{
+    if (RootDir.empty())
+    {
+        Finished = true;
+        return;
+    }
+    std::wstring root = RootDir;
+    Finished = false;
+    {
+        Locked hold(&Lock);
+        FilesSeen = 0;
+    }
+    if (!PauseGate)
+    {
+        MessageBoxW(nullptr, ErrorText.c_str(), ErrorCaption.c_str(), MB_TASKMODAL | MB_ICONERROR);
+        ExitProcess(0);
+    }
+    // The gate is not signalled here: a pause that came before the first entry holds the walk there.
+    WalkFolder(root);
+    Finished = true;
+}
+
+void TScanCopyFiles::WalkFolder(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW entry;
+    HANDLE listing = FindFirstFileExW((folder + L"*.*").c_str(), FindExInfoBasic, &entry,
+                                      FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (listing == INVALID_HANDLE_VALUE)
+        return;
+    do
+    {
+        WaitForSingleObject(PauseGate, INFINITE);
+        if (StopRequested)
+            break;
+        if (std::wcscmp(entry.cFileName, L".") == 0 || std::wcscmp(entry.cFileName, L"..") == 0)
+            continue;
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        {
+            WalkFolder(folder + entry.cFileName + L"\\");
+            continue;
+        }
+        if (!MeetFile(folder, entry))
+            break;
+    } while (FindNextFileW(listing, &entry));
+    FindClose(listing);
+}
+
+// One file of the walk; false when a stop ends the walk.
+bool TScanCopyFiles::MeetFile(const std::wstring& folder, const WIN32_FIND_DATAW& entry)
+{
+    std::wstring source = folder + entry.cFileName;
+    {
+        Locked hold(&Lock);
+        ++FilesSeen;
+        FileSize = (static_cast<uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
+        SourceFile = source;
+    }
+    if (!TakesPart(source))
+        return true;
+
+    std::wstring dest = MakeDestPath(source, IsBackup, DestRoot);
+    {
+        Locked hold(&Lock);
+        DestFile = dest;
+    }
+    if (CompareFiles(source.c_str(), dest.c_str()) == CopyResult::Same)
+        return true;
+
+    if (!ScanOnly)
+    {
+        int32_t result = CopyResult::DestPathTooLong;
+        if (dest.size() <= kMaxDestPathUnits)
+        {
+            ResetCopyProgress();
+            result = CopyOneFileGuarded(source.c_str(), dest.c_str());
+        }
+        Locked hold(&Lock);
+        LastResult = result;
+    }
+    if (StopRequested)
+        return false;
+    CallAfterFile();
+    return true;
+}
+
+bool TScanCopyFiles::TakesPart(const std::wstring& sourceFile)
+{
+    ToAnsi(sourceFile, &ansiPath_);
+    return MatchesExtension(Extensions, ExtCount, ansiPath_.c_str());
+}
