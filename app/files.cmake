@@ -1,0 +1,8 @@
+# Language files, the device configuration file and its scrambler.
+add_library(appfiles STATIC Language.cpp DeviceConfig.cpp DescrambleConfig.cpp)
+target_link_libraries(appfiles PUBLIC ideaccess user32)
+
+# The main program's resources (icon, menu pictures, product picture, version, manifest). An object
+# library, so that every resource reaches the program that links it.
+add_library(appresources OBJECT res/QX_Brisko.rc)
+target_include_directories(appresources PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/res)
