@@ -279,6 +279,7 @@ protected:
     virtual void OnOK();     // UpdateData(TRUE), then EndDialog(IDOK)
     virtual void OnCancel(); // EndDialog(IDCANCEL)
     virtual void DoDataExchange(CDataExchange* pDX);
+    afx_msg void OnCancelCommand(); // IDCANCEL: OnCancel unless the Cancel button is disabled
     DECLARE_MESSAGE_MAP()
 
     const char* m_lpszTemplateName;
