@@ -48,15 +48,14 @@ const LookupCase kLookupCases[] = {
     {"( refused by GetKeyString", Member::String, "Model=(946)\r\n", "Model", "=\r\n", 8, kDefault},
     {"[ refused by GetKeyString", Member::String, "Model=[946]\r\n", "Model", "=\r\n", 8, kDefault},
     {"{ refused by GetKeyString", Member::String, "Model={946}\r\n", "Model", "=\r\n", 8, kDefault},
-    {"( refused by GetKeyStringW", Member::Wide, "Title=(x)\r\n", "Title", "=\t\r\n", 128,
-     kDefault},
+    {"( refused by GetKeyStringW", Member::Wide, "Title=(x)\r\n", "Title", "=\t\r\n", 128, kDefault},
     {"A=B / B=C: B finds the value of A", Member::Value, "A=B\nB=C\n", "B", "", 8, "B"},
     {"first match wins", Member::Value, "Language=1\r\nLanguage=2\r\n", "Language", "", 8, "1"},
     {"value keeps its case", Member::String, "ErrTitle=Fehler\r\n", "errtitle", "=\t\n\r", 128, "Fehler"},
-    {"wide: blanks around = stay in the tokens", Member::Wide, "ErrTitle = Fehler\r\n", "ERRTITLE",
-     "=\t\r\n", 128, kDefault},
-    {"wide lookup, blanks are part of tokens", Member::Wide, "ErrTitle=Fehler\r\n", "errtitle",
-     "=\t\r\n", 128, "Fehler"},
+    {"wide: blanks around = stay in the tokens", Member::Wide, "ErrTitle = Fehler\r\n", "ERRTITLE", "=\t\r\n",
+     128, kDefault},
+    {"wide lookup, blanks are part of tokens", Member::Wide, "ErrTitle=Fehler\r\n", "errtitle", "=\t\r\n",
+     128, "Fehler"},
 };
 
 std::wstring Widen(const char* s)
@@ -121,9 +120,9 @@ TEST(KeyLookup, KeyAndTokensAreUpperCasedInPlace)
     GetKeyValue(text, key, "NO", out, sizeof out);
     EXPECT_STREQ("q946", out);
     EXPECT_STREQ("MODEL", key);
-    EXPECT_STREQ("MODEL", text);             // the matching token, upper-cased and cut off
-    EXPECT_STREQ("q946", text + 6);          // the value keeps its case
-    EXPECT_STREQ("Next=1", text + 11);       // the rest is left as it was
+    EXPECT_STREQ("MODEL", text);       // the matching token, upper-cased and cut off
+    EXPECT_STREQ("q946", text + 6);    // the value keeps its case
+    EXPECT_STREQ("Next=1", text + 11); // the rest is left as it was
 }
 
 TEST(KeyLookup, KeyMissingFromEmptyTextIsStillUpperCased)
@@ -138,8 +137,8 @@ TEST(KeyLookup, KeyMissingFromEmptyTextIsStillUpperCased)
 
 TEST(KeyLookup, NonAsciiLettersAreNotFolded)
 {
-    char text[] = "K\xE4y=1\n";   // ä
-    char key[] = "K\xC4Y";        // Ä
+    char text[] = "K\xE4y=1\n"; // ä
+    char key[] = "K\xC4Y";      // Ä
     char out[8];
     GetKeyValue(text, key, "D", out, sizeof out);
     EXPECT_STREQ("D", out);
