@@ -159,6 +159,24 @@ TEST_F(DeviceConfigTest, StoredFileIsReadAsWhole32ByteBlocks)
     EXPECT_EQ(appfilestest::ScrambleStream(64).substr(40), text.substr(40));
 }
 
+TEST_F(DeviceConfigTest, StreamBitsOfTheMissingBytesFollowAnUnendedLastLine)
+{
+    // The stored file ends inside the caption line: the reader goes on into the stream bytes of the
+    // rest of the block, up to their first delimiter or NUL.
+    const std::string plain = "Model=ALL\nFwVer0=12\nMainFormCaption=Tail"; // 40 bytes
+    ASSERT_EQ(40u, plain.size());
+    TDeviceConfig config = ReadStored(StoredConfig(plain).substr(0, 40));
+
+    std::string stream = appfilestest::ScrambleStream(64).substr(40);
+    std::string tail = stream.substr(0, stream.find_first_of(std::string("=,\t\n\r\0", 6)));
+    ASSERT_FALSE(tail.empty()) << "the case needs a stream that does not start with a delimiter";
+    std::string expected = "Tail" + tail;
+    if (expected.size() >= 64)
+        expected = "Zorvik Brisko";
+    EXPECT_EQ(expected, config.MainFormCaption);
+    EXPECT_EQ("ALL", config.Model);
+}
+
 TEST_F(DeviceConfigTest, PlainTextIsNotAStoredFile)
 {
     // A plain text put in place of the stored file descrambles into noise: the defaults hold.
