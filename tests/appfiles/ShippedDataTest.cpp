@@ -123,6 +123,7 @@ TEST(ShippedData, EveryLanguageFileTranslatesEveryKey)
         ASSERT_TRUE(ApplyLanguageFile(kDataDir + L"Language\\" + LanguageFileNames[language], false, "",
                                       texts, captions))
             << name;
+        int translated = 0;
         for (int n = 1; n <= LanguageKeyCount; ++n)
         {
             const TLanguageKey& key = LanguageKeys[n - 1];
@@ -142,6 +143,13 @@ TEST(ShippedData, EveryLanguageFileTranslatesEveryKey)
             {
                 EXPECT_EQ(key.BuiltInText, line) << name << ": key " << n;
             }
+            else if (line != key.BuiltInText)
+                ++translated;
+        }
+        // Only a few texts read the same in another language (Version, Pause, the extension lists).
+        if (language != 0)
+        {
+            EXPECT_GE(translated, 50) << name << ": too many English texts";
         }
         // The drive letter follows this text directly in its message.
         EXPECT_EQ(L' ', texts.CannotSelSameDisk.back()) << name;
