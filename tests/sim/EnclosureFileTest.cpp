@@ -112,6 +112,7 @@ TEST(EnclosureFile, RefusesWhatItCannotRead)
         {"firmware of three bytes", "[disk]\npath = p\nfirmware = 1 2 3\n", "line 3"},
         {"firmware byte above 255", "[disk]\npath = p\nfirmware = 1 2 3 256\n", "line 3"},
         {"disk without a path", "[disk]\nchip = q946\n", "a disk without a path"},
+        {"volume without a letter", "[volume]\ndisk = 2\n", "a volume without a letter"},
         {"two-letter drive", "[volume]\nletter = EF\n", "line 2"},
         {"unknown drive type", "[volume]\nletter = E\ntype = floppy\n", "line 3"},
         {"unknown reply word", "[disk]\npath = p\ninquiry = maybe\n", "line 3"},

@@ -508,6 +508,7 @@ bool ParseWorld(const std::string& text, World* world, std::string* error)
         {
             section = Section::Volume;
             parsed.volumes.push_back(Volume());
+            parsed.volumes.back().letter = 0; // required
             continue;
         }
         size_t equals = trimmed.find('=');
@@ -539,6 +540,9 @@ bool ParseWorld(const std::string& text, World* world, std::string* error)
     for (const Disk& disk : parsed.disks)
         if (disk.path.empty())
             return fail("a disk without a path");
+    for (const Volume& volume : parsed.volumes)
+        if (!volume.letter)
+            return fail("a volume without a letter");
     *world = parsed;
     return true;
 }

@@ -53,8 +53,23 @@
 //   letter = E               the drive letter (required)
 //   disk = 2                 lies on disk number 2: number = 7 2 1
 //   number = 7 2 1           or the full storage device number, or "fail"
-//   type = fixed             fixed, removable, remote, cdrom, ramdisk, unknown
+//   type = fixed             fixed (default), removable, remote, cdrom, ramdisk, unknown, noroot
 //   present = 1              "\\.\E:" opens (default 1); the drive stays in the logical drives
+//
+// The logical drives are the volumes' letters and the Windows drive. A disk is enumerated as a
+// bridge when its INQUIRY reads "q3" or "q5" at bytes 36-37 or else its status word answers, so a
+// chip such as q949 needs a "status" line. An enclosure with chip number 14 on drive E, firmware
+// 1.2.3.4, its button pressed:
+//
+//   [disk]
+//   path = \\?\usbstor#disk&ven_qx#00000001&0#{53f56307-b6bf-11d0-94f2-00a0c91efb8b}
+//   chip = q949
+//   status = 0
+//   firmware = 1 2 3 4
+//   button = 1
+//   [volume]
+//   letter = E
+//   disk = 1
 //
 // A process links tests/sim (target enclosure_sim) and calls InstallFromEnvironment() (the file
 // named by the environment variable BRISKO_ENCLOSURE) or InstallWatchingFile() at start.
