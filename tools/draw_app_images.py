@@ -166,22 +166,37 @@ def close_layers():
     ]
 
 
+def curve(points, width, steps=24):
+    """A cubic Bezier stroke through four control points."""
+    (x0, y0), (x1, y1), (x2, y2), (x3, y3) = points
+    pts = []
+    for i in range(steps + 1):
+        t = i / steps
+        a, b, c, d = (1 - t) ** 3, 3 * t * (1 - t) ** 2, 3 * t * t * (1 - t), t**3
+        pts.append((a * x0 + b * x1 + c * x2 + d * x3, a * y0 + b * y1 + c * y2 + d * y3))
+    pieces = [segment(ax, ay, bx, by, width) for (ax, ay), (bx, by) in zip(pts, pts[1:])]
+    return lambda x, y: min(piece(x, y) for piece in pieces)
+
+
 def product_layers():
-    """The enclosure at a slant, with its cable and a shadow on a white ground."""
+    """The enclosure in a three-quarter view, its cable running off to the right, on a white
+    ground with a soft shadow."""
     return [
-        (rounded_rect(0.16, 0.82, 0.84, 0.90, 0.04), solid((226, 228, 232))),
-        (segment(0.50, 0.10, 0.50, 0.22, 0.035), solid((60, 64, 70))),
-        (polygon([(0.50, 0.02), (0.62, 0.06), (0.60, 0.12), (0.48, 0.08)]), solid((60, 64, 70))),
-        (rounded_rect(0.44, 0.18, 0.56, 0.26, 0.015), solid((150, 160, 172))),
-        (polygon([(0.22, 0.26), (0.80, 0.24), (0.84, 0.80), (0.18, 0.82)]), vertical(0.24, BODY_TOP, 0.82, BODY_BOTTOM)),
-        (polygon([(0.24, 0.29), (0.78, 0.27), (0.785, 0.33), (0.235, 0.35)]), solid((120, 136, 156))),
-        (circle(0.51, 0.56, 0.14), radial(0.48, 0.51, 0.18, BUTTON_CENTRE, BUTTON_EDGE)),
-        (ring(0.51, 0.56, 0.14, 0.018), solid((210, 230, 245))),
+        (rounded_rect(0.10, 0.80, 1.02, 0.90, 0.05), solid((232, 234, 238))),
+        (curve([(0.90, 0.52), (1.05, 0.55), (1.00, 0.84), (1.17, 0.86)], 0.028), solid((52, 56, 62))),
+        (rounded_rect(0.885, 0.485, 0.955, 0.555, 0.01), solid((150, 160, 172))),
+        (polygon([(0.78, 0.30), (0.92, 0.22), (0.92, 0.72), (0.78, 0.82)]), vertical(0.22, (58, 70, 86), 0.82, (24, 30, 40))),
+        (polygon([(0.18, 0.30), (0.32, 0.22), (0.92, 0.22), (0.78, 0.30)]), solid((132, 148, 168))),
+        (rounded_rect(0.18, 0.30, 0.78, 0.82, 0.025), vertical(0.30, BODY_TOP, 0.82, BODY_BOTTOM)),
+        (rounded_rect(0.21, 0.33, 0.75, 0.37, 0.015), solid((120, 136, 156))),
+        (circle(0.48, 0.575, 0.155), radial(0.44, 0.52, 0.2, BUTTON_CENTRE, BUTTON_EDGE)),
+        (ring(0.48, 0.575, 0.155, 0.02), solid((210, 230, 245))),
         (
-            polygon([(0.485, 0.47), (0.535, 0.47), (0.535, 0.56), (0.575, 0.56), (0.51, 0.65), (0.445, 0.56), (0.485, 0.56)]),
+            polygon([(0.455, 0.48), (0.505, 0.48), (0.505, 0.575), (0.55, 0.575), (0.48, 0.67), (0.41, 0.575),
+                     (0.455, 0.575)]),
             solid(WHITE),
         ),
-        (circle(0.76, 0.74, 0.015), solid((90, 230, 110))),
+        (circle(0.725, 0.775, 0.014), solid((90, 230, 110))),
     ]
 
 
