@@ -78,8 +78,9 @@ BOOL CBitmapEx::StretchDrawKeepBorders(CDC* pDC, const RECT& rc, SIZE border)
     dcDst.BitBlt(RW - B, 0, B, BH, &dcSrc, BW - B, 0, SRCCOPY);
 
     // Rows of the intermediate: top border 1:1, middle stretched, bottom border 1:1.
-    dcSrc.SelectObject(bmpMiddle.m_hObject);
+    // The intermediate must leave the target context before it can be the source.
     dcDst.SelectObject(bmpResult.m_hObject);
+    dcSrc.SelectObject(bmpMiddle.m_hObject);
     dcDst.BitBlt(0, 0, RW, C, &dcSrc, 0, 0, SRCCOPY);
     dcDst.StretchBlt(0, C, RW, RH - 2 * C, &dcSrc, 0, C, RW, BH - 2 * C, SRCCOPY);
     dcDst.BitBlt(0, RH - C, RW, C, &dcSrc, 0, BH - C, SRCCOPY);
