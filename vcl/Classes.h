@@ -37,6 +37,9 @@ public:
     int ComponentCount() const { return static_cast<int>(components_.size()); }
     TComponent* Components(int index) const { return components_[index]; }
 
+protected:
+    void DestroyComponents(); // deletes the owned components now, last created first
+
 private:
     void InsertComponent(TComponent* component);
     void RemoveComponent(TComponent* component);

@@ -49,13 +49,15 @@ public:
 
 private:
     void Changed();
+    void ReleaseStale();
 
     TWinControl* control_;
     std::wstring name_;
     int height_;
     TColor color_;
     HFONT handle_;
-    bool assigning_;
+    HFONT stale_; // the previous handle, freed once the control has taken the new one
+    friend class TWinControl;
 };
 
 // Text measurement on a control's font.
@@ -91,6 +93,8 @@ public:
     HWND Handle() const { return handle_; }
     bool HandleAllocated() const { return handle_ != nullptr; }
     static TWinControl* FromHandle(HWND hwnd); // the control of one of our windows, or null
+    // Registers a window class of our own (once), whose windows route to their control.
+    static void RegisterWindowClass(const wchar_t* name, UINT classStyle, HICON icon = nullptr);
 
     TWinControl* Parent() const { return parent_; }
     void SetParent(TWinControl* parent);
@@ -153,10 +157,12 @@ public:
 
 protected:
     virtual void CreateParams(TCreateParams& params);
-    virtual void CreateWnd();  // creates the window; overrides call it, then set up the control
-    virtual void DestroyWnd(); // before the window goes
-    void CreateHandle();       // creates the window and those of the children
-    void RecreateWnd();        // for style changes that need a new window
+    virtual void CreateWnd(); // creates the window; overrides call it, then set up the control
+    virtual int WindowHeight() const { return height_; } // the height the window is given
+    virtual void ShowingChanged();                       // shows or hides the window as Visible says
+    virtual void DestroyWnd();                           // before the window goes
+    void CreateHandle();                                 // creates the window and those of the children
+    void RecreateWnd();                                  // for style changes that need a new window
     HWND ParentHandle() const;
     virtual void ApplyFont(); // WM_SETFONT by default
     virtual void TextChanged() {}
@@ -183,8 +189,8 @@ protected:
 private:
     static LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     void RemoveControl(TWinControl* child);
-    void ParentFontChanged();
-    void ColorChanged();
+    void ApplyFontTree(); // this control's font, then its children's that follow it
+    bool OwnClass() const { return defaultProc_ == nullptr; }
 
     TWinControl* parent_;
     int left_, top_, width_, height_;
@@ -197,6 +203,7 @@ private:
     bool parentColor_;
     HBRUSH brush_;
     COLORREF brushColor_;
+    bool settingBounds_;
 
     friend class TCustomForm;
     friend class TApplication;

@@ -80,6 +80,7 @@ public:
 protected:
     void CreateParams(TCreateParams& params) override;
     void CreateWnd() override;
+    void ShowingChanged() override;
     virtual bool CloseQuery() { return true; }
 
 private:
@@ -88,13 +89,14 @@ private:
     void CloseModal();
     void DoActivate();
 
-    std::string className_;
+    std::wstring className_;
     TPosition position_;
     TBorderIcons borderIcons_;
     TFormBorderStyle borderStyle_;
     TModalResult modalResult_;
     bool modal_;
     bool activating_;
+    HWND focused_; // the control that had the focus when the form was last deactivated
 };
 
 // The class library's form: its caption is 8-bit text (system ANSI code page).
@@ -165,6 +167,8 @@ public:
     // Minimises the application (its forms disappear with the application window) and restores it.
     void Minimize();
     void Restore();
+    // The window that activating the application activates: a modal form, else the main form.
+    HWND ActivationTarget() const;
 
     // A hook sees each message of the application window first; true: handled, no further.
     using TWindowHook = std::function<bool(TMessage& Message)>;
@@ -180,7 +184,7 @@ private:
     bool ProcessMessage();
     static LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     void WndProc(TMessage& Message);
-    HWND ActivationTarget() const;
+    static const UINT ActivateMessage = WM_APP + 0x100;
 
     HWND handle_;
     HICON icon_;

@@ -83,6 +83,8 @@ public:
 
 protected:
     void CreateParams(TCreateParams& params) override;
+    int WindowHeight() const override;
+    void TextChanged() override;
     void CommandNotify(WORD code) override;
     HBRUSH CtlColor(HDC dc) override;
 
