@@ -1,0 +1,43 @@
+// Resource identifiers of the setup program and its language libraries.
+#pragma once
+
+#define IDD_LANGSETUP_DIALOG 102
+#define IDR_MAINFRAME 128
+
+// Skin bitmaps.
+#define IDB_BACKGROUND 130
+#define IDB_BUTTON_NORMAL 131
+#define IDB_BUTTON_PRESSED 132
+#define IDB_BUTTON_HOVER 133
+#define IDB_CLOSE_NORMAL 134
+#define IDB_CLOSE_HOVER 135
+#define IDB_CLOSE_DISABLED 136
+#define IDB_CHECK_UNCHECKED 142
+#define IDB_CHECK_CHECKED 143
+
+// Controls of the wizard.
+#define IDC_BTN_INSTALL 1000
+#define IDC_LBL_HEADING 1001
+#define IDC_LBL_MESSAGE 1002
+#define IDC_PROGRESS 1003
+#define IDC_BTN_CLOSE 1004
+#define IDC_LBL_TITLE 1005
+#define IDC_CHK_LAUNCH 1008
+
+// Texts of the language libraries (and of the program's own table).
+#define IDS_INSTALL 1
+#define IDS_CANCEL 2
+#define IDS_FINISH 3
+#define IDS_INSTALL_READY_MESSAGE 4
+#define IDS_INSTALL_READY_HEADING 5
+#define IDS_INSTALL_RUNNING_MESSAGE 6
+#define IDS_INSTALL_DONE_HEADING 7
+#define IDS_DONE_MESSAGE 8
+#define IDS_REMOVE 10
+#define IDS_REMOVE_READY_HEADING 11
+#define IDS_REMOVE_READY_MESSAGE 12
+#define IDS_REMOVE_RUNNING_MESSAGE 13
+#define IDS_REMOVE_DONE_HEADING 15
+#define IDS_INSTALL_RUNNING_HEADING 16
+#define IDS_REMOVE_RUNNING_HEADING 17
+#define IDS_LAUNCH 20

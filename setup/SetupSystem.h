@@ -1,0 +1,25 @@
+// Process-wide values of the setup program and its probes of the operating system.
+#pragma once
+
+#include <windows.h>
+
+// Written once at start-up, before any worker thread exists; only read afterwards.
+extern BOOL g_bWow64;      // a 32-bit program on 64-bit Windows
+extern BOOL g_bWinNT6;     // NT platform, major version 6
+extern HMODULE g_hLangDll; // the wizard's language library (resource-only)
+extern BOOL g_bLaunchApp;  // start the installed program after the wizard
+
+// 1 when the program runs as the 32-bit program on 64-bit Windows, else 0.
+BOOL IsWow64();
+// 1 exactly when the system is of the NT platform with major version 6.
+BOOL IsWinNT6();
+// Marks the program's path (lower case) in the compatibility assistant's list of the current user.
+void MarkCompatAssistantPersisted(const char* valueName);
+
+// The system calls that tests answer or make fail. Everything else is called directly.
+struct SetupSystemCalls
+{
+    int(WINAPI* messageBox)(HWND, LPCSTR, LPCSTR, UINT);
+    LONG(WINAPI* regSetValueEx)(HKEY, LPCSTR, DWORD, DWORD, const BYTE*, DWORD);
+};
+extern SetupSystemCalls g_setupSystem;
