@@ -633,7 +633,7 @@ struct Calls
         std::lock_guard<std::recursive_mutex> hold(sim.lock_);
         int slot = Slot(handle);
         if (slot < 0)
-            return sim.saved_.CloseHandle(handle);
+            return sim.system_.CloseHandle(handle);
         sim.handlePaths_[slot].clear();
         --sim.openHandles_;
         return TRUE;
@@ -847,7 +847,7 @@ struct Calls
             SetLastError(ERROR_NOT_ENOUGH_MEMORY);
             return nullptr;
         }
-        HGLOBAL memory = sim.saved_.GlobalAlloc(flags, size);
+        HGLOBAL memory = sim.system_.GlobalAlloc(flags, size);
         if (memory)
             ++sim.outstandingAllocations_;
         return memory;
@@ -857,7 +857,7 @@ struct Calls
     {
         Enclosure& sim = Sim();
         std::lock_guard<std::recursive_mutex> hold(sim.lock_);
-        HGLOBAL result = sim.saved_.GlobalFree(memory);
+        HGLOBAL result = sim.system_.GlobalFree(memory);
         if (memory && !result)
             --sim.outstandingAllocations_;
         return result;
@@ -925,7 +925,8 @@ struct Calls
 
 Enclosure::Enclosure() : Enclosure(World()) {}
 
-Enclosure::Enclosure(const World& world) : world_(world), saved_(DeviceCalls())
+Enclosure::Enclosure(const World& world)
+    : world_(world), saved_(DeviceCalls()), system_(SystemDeviceApi()), previous_(g_current)
 {
     g_current = this;
     DeviceApi& table = DeviceCalls();
@@ -948,7 +949,7 @@ Enclosure::Enclosure(const World& world) : world_(world), saved_(DeviceCalls())
 Enclosure::~Enclosure()
 {
     DeviceCalls() = saved_;
-    g_current = nullptr;
+    g_current = previous_;
 }
 
 Enclosure* Enclosure::Current()

@@ -236,8 +236,8 @@ struct MessageBoxCall
     UINT type = 0;
 };
 
-// The simulator itself. One at a time: it installs itself in DeviceCalls() when constructed and
-// puts back the table it found when destroyed.
+// The simulator itself. It installs itself in DeviceCalls() when constructed and puts back the
+// table it found when destroyed; the newest one answers.
 class Enclosure
 {
 public:
@@ -276,7 +276,9 @@ private:
     void Refresh();
 
     World world_;
-    DeviceApi saved_; // the table found at installation
+    DeviceApi saved_;     // the table found at installation
+    DeviceApi system_;    // the system's functions, for what is not simulated
+    Enclosure* previous_; // the simulator that table belongs to, if any
     std::wstring watchedFile_;
     std::string watchedText_;
     std::vector<std::string> handlePaths_; // index = handle slot; empty = free
