@@ -201,7 +201,7 @@ bool ScsiPassThrough(const char* devicePath, const uint8_t* cdb, uint32_t cdbLen
     if (device == INVALID_HANDLE_VALUE)
         return false;
 
-    // The bridges do not answer a single-byte transfer, so one byte is asked as two.
+    // A single byte is asked of the device as two; the caller still receives one.
     uint32_t transferLength = length == 1 ? 2 : length;
 
     AlignedBuffer block = AllocZeroed(sizeof(SCSI_PASS_THROUGH_DIRECT));

@@ -202,6 +202,12 @@ TEST_F(PassThrough, ZeroLengthSendsNoDataBuffer)
     EXPECT_EQ(kUntouched, buffer[0]);
 }
 
+TEST_F(PassThrough, ChipIdStringShorterThanEightBytesStopsTheProgram)
+{
+    uint8_t buffer[7];
+    EXPECT_DEATH(ReadChipIdString(path.c_str(), buffer, sizeof buffer), "");
+}
+
 TEST_F(PassThrough, StatusWordReadsByteZeroAsTheLowByte)
 {
     disk().ReplyTo(Request::StatusWord) = sim::Answer(std::string("\x34\x12", 2));
