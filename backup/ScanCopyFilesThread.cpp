@@ -167,6 +167,36 @@ HANDLE CreateTempFile(const std::wstring& folder, std::wstring* path)
     return INVALID_HANDLE_VALUE;
 }
 
+// Gives an open file the three times and the attribute word of a source record, in one call.
+bool SetTimesAndAttributes(HANDLE file, const WIN32_FILE_ATTRIBUTE_DATA& source)
+{
+    FILE_BASIC_INFO basic = {};
+    basic.CreationTime.LowPart = source.ftCreationTime.dwLowDateTime;
+    basic.CreationTime.HighPart = static_cast<LONG>(source.ftCreationTime.dwHighDateTime);
+    basic.LastAccessTime.LowPart = source.ftLastAccessTime.dwLowDateTime;
+    basic.LastAccessTime.HighPart = static_cast<LONG>(source.ftLastAccessTime.dwHighDateTime);
+    basic.LastWriteTime.LowPart = source.ftLastWriteTime.dwLowDateTime;
+    basic.LastWriteTime.HighPart = static_cast<LONG>(source.ftLastWriteTime.dwHighDateTime);
+    basic.ChangeTime = basic.LastWriteTime;
+    basic.FileAttributes = source.dwFileAttributes;
+    return SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic) != 0;
+}
+
+// The source's record for the time-and-attribute step: 0, 3 or 107.
+int32_t ReadSourceRecord(const wchar_t* source, WIN32_FILE_ATTRIBUTE_DATA* info)
+{
+    if (CopyFileCalls.GetFileAttributesExW(source, GetFileExInfoStandard, info))
+        return CopyResult::Copied;
+    return IsMissing(GetLastError()) ? CopyResult::SourceInfoFailed : CopyResult::SourceTimesFailed;
+}
+
+// Deletes a copy that may already carry the source's read-only mark.
+bool DeleteCopy(const std::wstring& path)
+{
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    return DeleteFileW(path.c_str()) != 0;
+}
+
 } // namespace
 
 // ---- Per-file comparison and copy ---------------------------------------------------------
@@ -192,19 +222,16 @@ int32_t CompareFiles(const wchar_t* source, const wchar_t* dest)
 int32_t CopyFileTimesAndAttributes(const wchar_t* dest, const wchar_t* source)
 {
     WIN32_FILE_ATTRIBUTE_DATA info;
-    if (!CopyFileCalls.GetFileAttributesExW(source, GetFileExInfoStandard, &info))
-        return IsMissing(GetLastError()) ? CopyResult::SourceInfoFailed : CopyResult::SourceTimesFailed;
+    int32_t read = ReadSourceRecord(source, &info);
+    if (read != CopyResult::Copied)
+        return read;
     HANDLE file = CreateFileW(dest, GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_FLAG_WRITE_THROUGH | FILE_FLAG_NO_BUFFERING, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return CopyResult::DestTimesFailed;
-    BOOL timesSet = SetFileTime(file, &info.ftCreationTime, &info.ftLastAccessTime, &info.ftLastWriteTime);
+    bool set = SetTimesAndAttributes(file, info);
     CloseHandle(file);
-    if (!timesSet)
-        return CopyResult::DestTimesFailed;
-    if (!SetFileAttributesW(dest, info.dwFileAttributes))
-        return CopyResult::DestTimesFailed;
-    return CopyResult::Copied;
+    return set ? CopyResult::Copied : CopyResult::DestTimesFailed;
 }
 
 int32_t CopyOneFile(const wchar_t* source, const wchar_t* dest)
@@ -219,8 +246,8 @@ int32_t CopyOneFile(const wchar_t* source, const wchar_t* dest)
         return CopyResult::SourceInfoFailed;
     const uint64_t size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
 
-    // 3. The destination's folder must exist. The destination itself is only touched when its copy
-    // is complete, so that a failure or a stop leaves the previous version as it was.
+    // 3. The destination's folder must exist. An existing destination is only touched once its new
+    // copy is complete, so that a failure or a stop leaves the previous version as it was.
     const std::wstring destPath = LongPathForm(dest);
     const std::wstring folder = FolderOf(dest);
     DWORD previousAttributes = GetFileAttributesW(destPath.c_str());
@@ -237,14 +264,18 @@ int32_t CopyOneFile(const wchar_t* source, const wchar_t* dest)
             return CopyResult::DestResetFailed;
         }
     }
+    const bool replacing = previousAttributes != INVALID_FILE_ATTRIBUTES;
 
-    // 4, 5. The source, then the temporary file beside the destination.
+    // 4, 5. The source, then what receives the data: a new destination directly, an existing one
+    // through a temporary file beside it.
     HANDLE in = CreateFileW(source, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                             FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (in == INVALID_HANDLE_VALUE)
         return CopyResult::SourceReadFailed;
-    std::wstring temp;
-    HANDLE out = CreateTempFile(folder, &temp);
+    std::wstring target = destPath;
+    HANDLE out = replacing ? CreateTempFile(folder, &target)
+                           : CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr);
     if (out == INVALID_HANDLE_VALUE)
     {
         CloseHandle(in);
@@ -283,12 +314,12 @@ int32_t CopyOneFile(const wchar_t* source, const wchar_t* dest)
     if (!readFailed && !writeFailed && !writer.Flush())
         writeFailed = true;
     CloseHandle(in);
-    CloseHandle(out);
 
-    // 9, 10. A failure or a stop: the temporary file goes, the destination stays as it was.
+    // 9, 10. A failure or a stop: the partial copy goes; an existing destination was never touched.
     if (readFailed || writeFailed || CopyStopped)
     {
-        if (!DeleteFileW(temp.c_str()))
+        CloseHandle(out);
+        if (!DeleteFileW(target.c_str()))
             return CopyResult::PartialNotDeleted;
         if (readFailed)
             return CopyResult::SourceReadFailed;
@@ -297,25 +328,32 @@ int32_t CopyOneFile(const wchar_t* source, const wchar_t* dest)
         return CopyResult::Stopped;
     }
 
-    // 11. The copy receives the source's times and attributes, then replaces the destination in one
-    // step. Complete data whose times could not be set still replaces it, with that code.
-    int32_t timesResult = CopyFileTimesAndAttributes(temp.c_str(), source);
+    // 11. The copy receives the source's times and attributes (on the handle that wrote it). Complete
+    // data whose times could not be set still counts as the new version, with that code.
+    int32_t timesResult = ReadSourceRecord(source, &info);
+    if (timesResult == CopyResult::Copied && !SetTimesAndAttributes(out, info))
+        timesResult = CopyResult::DestTimesFailed;
+    CloseHandle(out);
 
-    // A read-only, hidden or system destination is made replaceable first.
-    bool reset =
-        previousAttributes != INVALID_FILE_ATTRIBUTES && previousAttributes != FILE_ATTRIBUTE_ARCHIVE;
-    if (reset && !SetFileAttributesW(destPath.c_str(), FILE_ATTRIBUTE_ARCHIVE) && !IsMissing(GetLastError()))
+    if (replacing)
     {
-        DeleteFileW(temp.c_str());
-        return CopyResult::DestResetFailed;
-    }
-    if (!MoveFileExW(temp.c_str(), destPath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    {
-        if (reset)
-            SetFileAttributesW(destPath.c_str(), previousAttributes);
-        if (!DeleteFileW(temp.c_str()))
-            return CopyResult::PartialNotDeleted;
-        return CopyResult::DestWriteFailed;
+        // A read-only, hidden or system destination is made replaceable, then replaced in one step.
+        bool reset = previousAttributes != FILE_ATTRIBUTE_ARCHIVE;
+        if (reset && !SetFileAttributesW(destPath.c_str(), FILE_ATTRIBUTE_ARCHIVE) &&
+            !IsMissing(GetLastError()))
+        {
+            DeleteCopy(target);
+            return CopyResult::DestResetFailed;
+        }
+        if (!MoveFileExW(target.c_str(), destPath.c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        {
+            if (reset)
+                SetFileAttributesW(destPath.c_str(), previousAttributes);
+            if (!DeleteCopy(target))
+                return CopyResult::PartialNotDeleted;
+            return CopyResult::DestWriteFailed;
+        }
     }
     if (timesResult != CopyResult::Copied)
         return timesResult;

@@ -46,9 +46,10 @@ const uint32_t kCopyChunkBytes = 1000;
 // 3, 4, 100, 101, 102, 103 or 105. The last-access time is not compared.
 int32_t CompareFiles(const wchar_t* source, const wchar_t* dest);
 
-// Copies source to dest in 1000-byte chunks through a temporary file in dest's folder, which
-// receives the source's times and attributes and then replaces dest in one step. After a stop or
-// a failure the temporary file is deleted and dest is left as it was.
+// Copies source to dest in 1000-byte chunks and gives the copy the source's times and attributes.
+// A new dest is written in place; an existing one through a temporary file beside it, which
+// replaces it in one step once complete. After a stop or a failure the partial copy is deleted and
+// an existing dest is left as it was.
 // 0, 2, 3, 5, 6, 8, 9, 10, 106 or 107.
 int32_t CopyOneFile(const wchar_t* source, const wchar_t* dest);
 
