@@ -1,4 +1,5 @@
 // Listing the bridge disks and naming the drive letters of a disk, against the simulated enclosure.
+#include "device/DeviceApi.h"
 #include "device/IDEAccess.h"
 #include "tests/sim/EnclosureSim.h"
 
@@ -319,6 +320,37 @@ TEST_F(DriveLetters, DiskWithoutANumberHasNoLetters)
         EXPECT_EQ("", Letters()) << "present " << present;
         EXPECT_EQ(1u, enclosure.opens.size()) << "no volume is opened";
     }
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(DeviceCallTable, HoldsTheSystemFunctionsOutsideTheSimulator)
+{
+    EXPECT_TRUE(DeviceCalls().CreateFileA == ::CreateFileA);
+    {
+        sim::Enclosure enclosure;
+        EXPECT_FALSE(DeviceCalls().CreateFileA == ::CreateFileA);
+        EXPECT_TRUE(DeviceCalls().GetLastError == ::GetLastError);
+    }
+    EXPECT_TRUE(DeviceCalls().CreateFileA == ::CreateFileA);
+    EXPECT_TRUE(DeviceCalls().DeviceIoControl == ::DeviceIoControl);
+    EXPECT_TRUE(DeviceCalls().MessageBoxA == ::MessageBoxA);
+}
+
+TEST(DeviceCallTable, SystemWithoutAnEnclosureListsNothing)
+{
+    // The real calls: this machine has no bridge disk, and a made-up path has no letters.
+    char paths[kMaxBridgeDisks][kDevicePathSize];
+    EXPECT_EQ(0, EnumBridgeDisks(paths, true));
+    char letters[kDriveLetterBufferSize];
+    int count = -1;
+    GetDriveLettersOfDevice(sim::UsbDiskPath(1).c_str(), letters, &count);
+    EXPECT_EQ(0, count);
+    uint8_t chipInfo[kChipInfoSize] = {};
+    EXPECT_FALSE(ReadChipInfo(sim::UsbDiskPath(1).c_str(), chipInfo, sizeof chipInfo));
 }
 
 } // namespace
