@@ -18,9 +18,8 @@ std::atomic<bool> CopyBusy{false};
 
 const DWORD kPauseWaitMs = 50;
 
-// The streams read and write the disk in blocks of this size; the copy still moves 1000-byte
-// chunks between them.
-const DWORD kStreamBufferBytes = 1 << 20;
+// The data passes the disk in blocks of this size: a whole number of chunks.
+const DWORD kStreamBufferBytes = 1024 * kCopyChunkBytes;
 
 // Attempts at a temporary file name that is not taken yet.
 const int kTempNameAttempts = 64;
@@ -30,95 +29,86 @@ bool IsMissing(DWORD error)
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
-// The buffers of the two streams: one copy at a time uses them (the busy guard).
-char* StreamBuffers()
+// The buffer of the copy: one copy at a time uses it (the busy guard).
+char* StreamBuffer()
 {
-    static char* buffers = static_cast<char*>(
-        VirtualAlloc(nullptr, 2 * kStreamBufferBytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-    return buffers;
+    static char* buffer = static_cast<char*>(
+        VirtualAlloc(nullptr, kStreamBufferBytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    return buffer;
 }
 
-// A buffered byte stream for reading; a read that fails sets its error mark, end of file does not.
-class ReadStream
+// The source and destination streams of one copy, sharing one buffer: Read hands out the next
+// chunk where it lies in the buffer, Write passes that chunk on, and what was passed on goes to the
+// destination in one block before the buffer is filled anew, and at Flush. A failed read or write
+// sets the stream's error mark; end of file does not.
+class ChunkStreams
 {
 public:
-    ReadStream(HANDLE file, char* buffer) : file_(file), buffer_(buffer), pos_(0), end_(0), error_(false) {}
-
-    // Up to n bytes; fewer only at end of file or after an error.
-    DWORD Read(char* out, DWORD n)
+    ChunkStreams(HANDLE in, HANDLE out, char* buffer)
+        : in_(in), out_(out), buffer_(buffer), pos_(0), end_(0), flushed_(0), passed_(0), eof_(false),
+          readError_(false), writeError_(false)
     {
-        DWORD done = 0;
-        while (done < n)
-        {
-            if (pos_ == end_ && !Fill())
-                break;
-            DWORD take = end_ - pos_ < n - done ? end_ - pos_ : n - done;
-            std::memcpy(out + done, buffer_ + pos_, take);
-            pos_ += take;
-            done += take;
-        }
-        return done;
-    }
-    bool Error() const { return error_; }
-
-private:
-    bool Fill()
-    {
-        DWORD got = 0;
-        pos_ = end_ = 0;
-        if (!CopyFileCalls.ReadFile(file_, buffer_, kStreamBufferBytes, &got, nullptr))
-        {
-            error_ = true;
-            return false;
-        }
-        end_ = got;
-        return got != 0;
     }
 
-    HANDLE file_;
-    char* buffer_;
-    DWORD pos_, end_;
-    bool error_;
-};
-
-// A buffered byte stream for writing; a write or a flush that fails sets its error mark.
-class WriteStream
-{
-public:
-    WriteStream(HANDLE file, char* buffer) : file_(file), buffer_(buffer), fill_(0), error_(false) {}
-
-    // The number of bytes taken: n, or fewer once the disk refused a block.
-    DWORD Write(const char* data, DWORD n)
+    // The next n bytes, or fewer only at end of file or after an error; *got receives the count.
+    const char* Read(DWORD n, DWORD* got)
     {
-        DWORD done = 0;
-        while (done < n && !error_)
+        if (end_ - pos_ < n && !eof_ && Flush())
         {
-            if (fill_ == kStreamBufferBytes && !Flush())
-                break;
-            DWORD take = kStreamBufferBytes - fill_ < n - done ? kStreamBufferBytes - fill_ : n - done;
-            std::memcpy(buffer_ + fill_, data + done, take);
-            fill_ += take;
-            done += take;
+            DWORD rest = end_ - pos_;
+            std::memmove(buffer_, buffer_ + pos_, rest);
+            pos_ = flushed_ = passed_ = 0;
+            end_ = rest;
+            while (end_ < n && !eof_)
+            {
+                DWORD read = 0;
+                if (!CopyFileCalls.ReadFile(in_, buffer_ + end_, kStreamBufferBytes - end_, &read, nullptr))
+                {
+                    readError_ = true;
+                    break;
+                }
+                eof_ = read == 0;
+                end_ += read;
+            }
         }
-        return done;
+        *got = end_ - pos_ < n ? end_ - pos_ : n;
+        const char* chunk = buffer_ + pos_;
+        pos_ += *got;
+        return chunk;
     }
-    // Writes out what is buffered; false (and the error mark) when the disk takes less.
+
+    // Passes on the n bytes that the last Read handed out; the count taken (0 after a failed write).
+    DWORD Write(DWORD n)
+    {
+        if (writeError_)
+            return 0;
+        passed_ += n;
+        return n;
+    }
+
+    // Writes out what was passed on; false (and the error mark) when the disk takes less.
     bool Flush()
     {
-        DWORD written = 0;
-        if (fill_ != 0 &&
-            (!CopyFileCalls.WriteFile(file_, buffer_, fill_, &written, nullptr) || written != fill_))
-            error_ = true;
-        fill_ = 0;
-        return !error_;
+        DWORD length = passed_ - flushed_, written = 0;
+        if (!writeError_ && length != 0)
+        {
+            if (!CopyFileCalls.WriteFile(out_, buffer_ + flushed_, length, &written, nullptr) ||
+                written != length)
+                writeError_ = true;
+            flushed_ = passed_;
+        }
+        return !writeError_;
     }
-    bool Error() const { return error_; }
+
+    bool ReadError() const { return readError_; }
+    bool WriteError() const { return writeError_; }
 
 private:
-    HANDLE file_;
+    HANDLE in_, out_;
     char* buffer_;
-    DWORD fill_;
-    bool error_;
+    DWORD pos_, end_;        // unread data lies in [pos_, end_)
+    DWORD flushed_, passed_; // passed on but not yet written: [flushed_, passed_)
+    bool eof_, readError_, writeError_;
 };
 
 // The folder part of a path, up to and including its last backslash.
@@ -283,21 +273,19 @@ int32_t CopyOneFile(const wchar_t* source, const wchar_t* dest)
     }
 
     // 6, 7. The chunks.
-    char* buffers = StreamBuffers();
-    ReadStream reader(in, buffers);
-    WriteStream writer(out, buffers + kStreamBufferBytes);
-    char chunk[kCopyChunkBytes];
+    ChunkStreams streams(in, out, StreamBuffer());
     bool readFailed = false, writeFailed = false;
     CopyPercent = 0;
     for (uint64_t offset = 0; offset < size; offset += kCopyChunkBytes)
     {
-        DWORD got = reader.Read(chunk, kCopyChunkBytes);
-        if (reader.Error())
+        DWORD got = 0;
+        streams.Read(kCopyChunkBytes, &got);
+        if (streams.ReadError())
         {
             readFailed = true;
             break;
         }
-        if (writer.Write(chunk, got) != got || writer.Error())
+        if (streams.Write(got) != got || streams.WriteError())
         {
             writeFailed = true;
             break;
@@ -311,7 +299,7 @@ int32_t CopyOneFile(const wchar_t* source, const wchar_t* dest)
 
     // 8. What the write stream still holds must reach the disk too: a failed last block is a write
     // failure like any other.
-    if (!readFailed && !writeFailed && !writer.Flush())
+    if (!readFailed && !writeFailed && !streams.Flush())
         writeFailed = true;
     CloseHandle(in);
 

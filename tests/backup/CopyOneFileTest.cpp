@@ -176,22 +176,23 @@ TEST_F(CopyOneFileTest, PercentFollowsTheChunksOfA2500ByteFile)
 {
     MakePair(2500);
     backuptest::FileCallHooks hooks;
-    std::vector<int> seen; // the percentage as each later read (and the final write) finds it
-    hooks.onRead = [&](int n)
+    std::vector<int> atRead, atWrite; // the percentage as each read and each write finds it
+    hooks.onRead = [&](int)
     {
-        if (n <= 3)
-            seen.push_back(GetCopyProgress());
+        atRead.push_back(GetCopyProgress());
         return true;
     };
     hooks.onWrite = [&](int)
     {
-        seen.push_back(GetCopyProgress());
+        atWrite.push_back(GetCopyProgress());
         return true;
     };
     EXPECT_EQ(CopyResult::Copied, CopyOneFile(src.c_str(), dst.c_str()));
-    // Before chunk 1 (set at the start), after chunk 1, after chunk 2, after chunk 3.
-    EXPECT_EQ((std::vector<int>{0, 0, 40, 80}), seen);
-    EXPECT_EQ(3, hooks.reads - 1) << "three chunks, then the read that finds the end";
+    // Reads of chunks 1, 2 and 3 find the value before chunk 1 and after chunks 1 and 2; the read
+    // that finds the end comes within chunk 3, and the last write after it.
+    EXPECT_EQ((std::vector<int>{0, 0, 40, 40}), atRead);
+    ASSERT_FALSE(atWrite.empty());
+    EXPECT_EQ(80, atWrite.back()) << "after chunk 3";
     EXPECT_EQ(100, GetCopyProgress());
     EXPECT_EQ(Pattern(2500), ReadBytes(dst));
 }
@@ -202,7 +203,7 @@ TEST_F(CopyOneFileTest, StopKeepsThePreviousDestinationInEveryChunk)
     {
         const char* name;
         int stopAtRead;   // 0: not during a read
-        bool stopAtFlush; // after the last chunk, while the written data is flushed
+        bool stopAtFlush; // after the last chunk, while its data is written out
         int percentAfter;
     };
     const Case cases[] = {
@@ -221,9 +222,11 @@ TEST_F(CopyOneFileTest, StopKeepsThePreviousDestinationInEveryChunk)
                 StopCopy();
             return true;
         };
-        hooks.onWrite = [&](int)
+        // Each refill writes out the chunks before it: writes 1 and 2 come in chunks 2 and 3, the
+        // third once the loop is over.
+        hooks.onWrite = [&](int n)
         {
-            if (c.stopAtFlush)
+            if (c.stopAtFlush && n == 3)
                 StopCopy();
             return true;
         };
@@ -261,7 +264,8 @@ TEST_F(CopyOneFileTest, ReadAndWriteFailuresKeepThePreviousDestination)
     const Case cases[] = {
         {"first read fails", 1, 0, CopyResult::SourceReadFailed},
         {"middle read fails", 2, 0, CopyResult::SourceReadFailed},
-        {"the write fails", 0, 1, CopyResult::DestWriteFailed},
+        {"a middle write fails", 0, 1, CopyResult::DestWriteFailed},
+        {"the last write fails", 0, 3, CopyResult::DestWriteFailed},
     };
     for (const Case& c : cases)
     {
