@@ -49,11 +49,10 @@ std::wstring WidenAnsi(const std::string& text)
     return wide;
 }
 
-// The whole file as UTF-16 units, zero-filled so that a complete NUL unit follows the text even
-// when the byte count is odd. Returns nullptr (and n 0) when the file cannot be opened or held.
+// The whole file in a buffer of 2n + 2 zero-filled bytes, so that a complete NUL unit follows the
+// text even when the byte count n is odd. nullptr when the file cannot be opened or held.
 wchar_t* ReadWholeFile(const std::wstring& path, size_t& byteCount)
 {
-    byteCount = 0;
     if (path.empty())
         return nullptr;
     FILE* file = _wfopen(path.c_str(), L"rb");
@@ -63,18 +62,15 @@ wchar_t* ReadWholeFile(const std::wstring& path, size_t& byteCount)
     if (_fseeki64(file, 0, SEEK_END) == 0)
         length = _ftelli64(file);
     rewind(file);
-    if (length < 0 || uint64_t(length) >= SIZE_MAX / sizeof(wchar_t) - 1)
+    wchar_t* text = nullptr;
+    if (length >= 0 && uint64_t(length) < SIZE_MAX / sizeof(wchar_t) - 1)
     {
-        fclose(file);
-        return nullptr;
+        byteCount = static_cast<size_t>(length);
+        text = static_cast<wchar_t*>(std::calloc(byteCount + 1, sizeof(wchar_t)));
+        if (text)
+            fread(text, 1, byteCount, file);
     }
-    size_t n = static_cast<size_t>(length);
-    // n + 1 units: twice what the bytes need, as the working copy gets the same size.
-    wchar_t* text = static_cast<wchar_t*>(std::calloc(n + 1, sizeof(wchar_t)));
-    if (text)
-        fread(text, 1, n, file);
     fclose(file);
-    byteCount = n;
     return text;
 }
 
