@@ -1,6 +1,7 @@
 // The install steps: folders, copies, registry values, shortcuts and the launch.
 #include "setup/SetupSteps.h"
 
+#include "mfc/AfxApp.h"
 #include "setup/SetupSystem.h"
 
 #include <objbase.h>
@@ -42,7 +43,7 @@ void CopyPackageFile(const char* fromFolder, const char* toFolder, const char* n
 
 void Warn(const char* text)
 {
-    g_setupSystem.messageBox(nullptr, text, "Fail", MB_OK | MB_ICONEXCLAMATION);
+    AfxShowMessageBox(nullptr, text, "Fail", MB_OK | MB_ICONEXCLAMATION);
 }
 
 bool SetStringValue(HKEY key, const char* name, const char* data)

@@ -5,7 +5,7 @@ BOOL g_bWinNT6 = 0;
 HMODULE g_hLangDll = nullptr;
 BOOL g_bLaunchApp = 0;
 
-SetupSystemCalls g_setupSystem = {MessageBoxA, RegSetValueExA};
+SetupSystemCalls g_setupSystem = {RegSetValueExA};
 
 BOOL IsWow64()
 {

@@ -16,10 +16,10 @@ BOOL IsWinNT6();
 // Marks the program's path (lower case) in the compatibility assistant's list of the current user.
 void MarkCompatAssistantPersisted(const char* valueName);
 
-// The system calls that tests answer or make fail. Everything else is called directly.
+// The system calls that tests make fail. Everything else is called directly; message boxes go
+// through AfxShowMessageBox, which tests answer.
 struct SetupSystemCalls
 {
-    int(WINAPI* messageBox)(HWND, LPCSTR, LPCSTR, UINT);
     LONG(WINAPI* regSetValueEx)(HKEY, LPCSTR, DWORD, DWORD, const BYTE*, DWORD);
 };
 extern SetupSystemCalls g_setupSystem;

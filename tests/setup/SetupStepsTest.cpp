@@ -1,5 +1,6 @@
 // The install and uninstall steps on real files in temporary folders and real registry keys of the
 // test's Wine prefix.
+#include "mfc/AfxApp.h"
 #include "setup/SetupInfo.h"
 #include "setup/SetupSteps.h"
 #include "setup/SetupSystem.h"
@@ -27,7 +28,7 @@ struct SystemCallsRecorder
 {
     static std::vector<std::string> boxes;
     static std::vector<std::string> failingValues;
-    static int WINAPI AnswerBox(HWND owner, LPCSTR text, LPCSTR title, UINT type)
+    static int AnswerBox(HWND owner, const char* text, const char* title, UINT type)
     {
         EXPECT_EQ(owner, nullptr);
         EXPECT_STREQ(title, "Fail");
@@ -170,7 +171,7 @@ protected:
     void SetUp() override
     {
         saved_ = g_setupSystem;
-        g_setupSystem.messageBox = SystemCallsRecorder::AnswerBox;
+        AfxSetMessageBoxHook(SystemCallsRecorder::AnswerBox);
         g_setupSystem.regSetValueEx = SystemCallsRecorder::SetValue;
         SystemCallsRecorder::boxes.clear();
         SystemCallsRecorder::failingValues.clear();
@@ -185,6 +186,7 @@ protected:
     {
         DeleteKey(std::string(kUninstallKey) + "\\" + entry_);
         g_setupSystem = saved_;
+        AfxSetMessageBoxHook(nullptr);
     }
 
     // setup.exe, its settings and libraries (a Korean one among them), and Application with the

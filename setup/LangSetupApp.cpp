@@ -1,0 +1,156 @@
+#include "setup/LangSetupApp.h"
+
+#include "setup/LangSetupDlg.h"
+#include "setup/QXCommandLineInfo.h"
+#include "setup/SetupInfo.h"
+#include "setup/SetupSteps.h"
+#include "setup/SetupSystem.h"
+
+#include <mbstring.h>
+#include <vector>
+
+namespace
+{
+
+const char kSetupMutexName[] = "Zorvik_INSTALL";
+
+// A library mapped as an image resource cannot run code: no entry point, no imports, no TLS
+// callbacks. Systems without LOAD_LIBRARY_AS_IMAGE_RESOURCE refuse the flag; they get a data file.
+HMODULE LoadResourceOnlyLibrary(const char* path)
+{
+    HMODULE library =
+        LoadLibraryExA(path, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (!library && GetLastError() == ERROR_INVALID_PARAMETER)
+        library = LoadLibraryExA(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    return library;
+}
+
+typedef LANGID(WINAPI* GetUILanguageFn)();
+
+GetUILanguageFn KernelLanguageFunction(const char* name)
+{
+    HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    return kernel ? reinterpret_cast<GetUILanguageFn>(reinterpret_cast<void*>(GetProcAddress(kernel, name)))
+                  : nullptr;
+}
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CLangSetupApp, CWinApp)
+ON_COMMAND(ID_HELP, &CWinApp::OnHelp)
+END_MESSAGE_MAP()
+
+CLangSetupApp::CLangSetupApp() : CWinApp(nullptr), m_hMutex(nullptr) {}
+
+BOOL CLangSetupApp::InitInstance()
+{
+    // 1, 2. One setup at a time.
+    HANDLE running = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, kSetupMutexName);
+    if (running)
+    {
+        CloseHandle(running);
+        return FALSE;
+    }
+    HANDLE mutex = CreateMutexA(nullptr, FALSE, kSetupMutexName);
+    if (mutex && GetLastError() == ERROR_ALREADY_EXISTS)
+    {
+        CloseHandle(mutex);
+        return FALSE;
+    }
+    m_hMutex = mutex;
+
+    // 3. The setup folder, and the program's path in lower case for the language and the mark.
+    char path[MAX_PATH] = "";
+    DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return FALSE; // a cut path would name another folder
+    char setupFolder[MAX_PATH];
+    GetFolderOfPath(path, setupFolder);
+    _mbslwr(reinterpret_cast<unsigned char*>(path));
+
+    // 4 to 6.
+    CQXCommandLineInfo commandLine;
+    ParseCommandLine(commandLine);
+    g_bWow64 = IsWow64();
+    g_bWinNT6 = IsWinNT6();
+    if (g_bWinNT6)
+        MarkCompatAssistantPersisted(path);
+
+    // 7. The mode: "delpkg" wins over "s".
+    BOOL uninstall = FALSE;
+    if (commandLine.m_nParams > 0)
+    {
+        if (commandLine.m_bDelPkg)
+            uninstall = TRUE;
+        else if (commandLine.m_bSilentInstall)
+        {
+            SilentInstall(setupFolder);
+            return FALSE;
+        }
+    }
+
+    // 8 to 11. The wizard needs its texts.
+    g_hLangDll = ChooseLangResourceDll(path);
+    if (!g_hLangDll)
+        return FALSE;
+    CLangSetupDlg dialog(setupFolder, uninstall, nullptr);
+    m_pMainWnd = &dialog;
+    INT_PTR result = dialog.DoModal();
+    m_pMainWnd = nullptr;
+    if (result == IDOK && g_bLaunchApp)
+        LaunchApp(setupFolder, nullptr);
+    return FALSE;
+}
+
+int CLangSetupApp::ExitInstance()
+{
+    if (m_hMutex)
+    {
+        CloseHandle(m_hMutex);
+        m_hMutex = nullptr;
+    }
+    if (g_hLangDll)
+    {
+        FreeLibrary(g_hLangDll);
+        g_hLangDll = nullptr;
+    }
+    return CWinApp::ExitInstance();
+}
+
+HMODULE CLangSetupApp::ChooseLangResourceDll(const char* lowerPath)
+{
+    std::vector<LANGID> languages;
+    if (GetUILanguageFn userUILanguage = KernelLanguageFunction("GetUserDefaultUILanguage"))
+    {
+        languages.push_back(userUILanguage());
+        if (GetUILanguageFn systemUILanguage = KernelLanguageFunction("GetSystemDefaultUILanguage"))
+            languages.push_back(systemUILanguage());
+    }
+    languages.push_back(GetUserDefaultLangID());
+    languages.push_back(GetSystemDefaultLangID());
+    for (LANGID language : languages)
+        if (HMODULE library = LoadLangResourceDll(lowerPath, language))
+            return library;
+    return nullptr;
+}
+
+HMODULE CLangSetupApp::LoadLangResourceDll(const char* lowerPath, LANGID languageId)
+{
+    char letters[4] = "";
+    if (!GetLocaleInfoA(MAKELCID(languageId, SORT_DEFAULT), LOCALE_SABBREVLANGNAME, letters, sizeof letters))
+        return nullptr;
+    const unsigned char* exe = _mbsstr(reinterpret_cast<const unsigned char*>(lowerPath),
+                                       reinterpret_cast<const unsigned char*>(".exe"));
+    if (!exe)
+        return nullptr;
+    char prefix[MAX_PATH];
+    lstrcpynA(prefix, lowerPath, static_cast<int>(reinterpret_cast<const char*>(exe) - lowerPath) + 1);
+
+    char libraryPath[MAX_PATH];
+    if (ComposePath(libraryPath, prefix, letters, ".DLL") &&
+        GetFileAttributesA(libraryPath) != INVALID_FILE_ATTRIBUTES)
+        return LoadResourceOnlyLibrary(libraryPath);
+    if (!ComposePath(libraryPath, prefix, "ENU.DLL"))
+        return nullptr;
+    return LoadResourceOnlyLibrary(libraryPath);
+}
