@@ -6,3 +6,6 @@ target_link_libraries(appfiles PUBLIC ideaccess user32)
 # library, so that every resource reaches the program that links it.
 add_library(appresources OBJECT res/QX_Brisko.rc)
 target_include_directories(appresources PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/res)
+# The compiler of resources does not report the files that the script pulls in.
+set_source_files_properties(res/QX_Brisko.rc PROPERTIES OBJECT_DEPENDS
+  "${CMAKE_CURRENT_SOURCE_DIR}/res/QX_Brisko.ico;${CMAKE_CURRENT_SOURCE_DIR}/res/MenuImages.bmp;${CMAKE_CURRENT_SOURCE_DIR}/res/Product.bmp;${CMAKE_CURRENT_SOURCE_DIR}/res/QX_Brisko.manifest;${CMAKE_CURRENT_SOURCE_DIR}/res/resource.h")
