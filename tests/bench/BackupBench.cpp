@@ -141,7 +141,8 @@ void RunPhase(Job& job, const std::vector<std::wstring>& folders, const std::wst
     }
 }
 
-double EngineBackup(Job& job, const std::vector<std::wstring>& folders, const std::wstring& usb)
+double EngineBackup(Job& job, const std::vector<std::wstring>& folders, const std::wstring& usb,
+                    double* scanSeconds = nullptr)
 {
     const char* extList[kExtListSlots];
     int32_t extCount = 0;
@@ -151,6 +152,8 @@ double EngineBackup(Job& job, const std::vector<std::wstring>& folders, const st
     BuildExtensionList(boxes, L"", othersExt, extList, &extCount);
     double start = Now();
     RunPhase(job, folders, usb, true, extList, extCount);
+    if (scanSeconds)
+        *scanSeconds = Now() - start;
     RunPhase(job, folders, usb, false, extList, extCount);
     return Now() - start;
 }
@@ -291,9 +294,15 @@ int main(int argc, char** argv)
     printf("tree: %d files of 1-64 KiB in %d folders + %d x %d MiB, %.1f MiB, generated in %.1f s\n", o.files,
            o.folders, o.large, o.largeMiB, totalBytes / 1048576.0, Now() - start);
 
-    // Full backup, then an unchanged re-run, by each.
-    Job full;
-    double engineFull = EngineBackup(full, folders, usbEngine);
+    // Full backup, then an unchanged re-run, by each. Each is run twice, in the order engine, peer,
+    // peer, engine, into fresh destinations, and the better time counts: the writeback of one run's
+    // data then burdens both alike.
+    const std::wstring usbEngine2 = root / L"usbE2\\", usbRobo2 = root / L"usbR2\\";
+    testsupport::MakeFolders(usbEngine2);
+    testsupport::MakeFolders(usbRobo2);
+    Job full, full2;
+    double scanFull = 0, scanFull2 = 0;
+    double engineFull = EngineBackup(full, folders, usbEngine, &scanFull);
     size_t peakAfterFull = PeakWorkingSet();
     Peer peer = Peer::Robocopy;
     double peerFull = RunPeer(peer, src, usbRobo, false);
@@ -305,10 +314,23 @@ int main(int argc, char** argv)
         peerFull = RunPeer(peer, src, usbRobo, false);
     }
     const char* peerName = peer == Peer::Robocopy ? "robocopy" : "xcopy";
-    Job rerun;
+    double peerFull2 = RunPeer(peer, src, usbRobo2, false);
+    double engineFull2 = EngineBackup(full2, folders, usbEngine2, &scanFull2);
+    printf("full backups: engine %.3f s (scan %.3f s) and %.3f s (scan %.3f s), %s %.3f s and %.3f s\n",
+           engineFull, scanFull, engineFull2, scanFull2, peerName, peerFull, peerFull2);
+    engineFull = engineFull2 < engineFull ? engineFull2 : engineFull;
+    peerFull = peerFull2 < peerFull ? peerFull2 : peerFull;
+
+    Job rerun, rerun2;
     double engineRerun = EngineBackup(rerun, folders, usbEngine);
-    size_t peakAfterRerun = PeakWorkingSet();
     double peerRerun = RunPeer(peer, src, usbRobo, true);
+    double peerRerun2 = RunPeer(peer, src, usbRobo, true);
+    double engineRerun2 = EngineBackup(rerun2, folders, usbEngine);
+    size_t peakAfterRerun = PeakWorkingSet();
+    printf("unchanged re-runs: engine %.3f s and %.3f s, %s %.3f s and %.3f s\n", engineRerun, engineRerun2,
+           peerName, peerRerun, peerRerun2);
+    engineRerun = engineRerun2 < engineRerun ? engineRerun2 : engineRerun;
+    peerRerun = peerRerun2 < peerRerun ? peerRerun2 : peerRerun;
 
     std::wstring engineTree = usbEngine + L"Backup\\" + src.substr(0, 1) + L"\\" + src.substr(3);
     uint64_t equalFiles = 0, equalBytes = 0, peerFiles = 0, peerBytes = 0;
