@@ -52,6 +52,13 @@ TEST_F(DeviceConfigTest, MissingOrEmptyFileGivesTheDefaults)
     ExpectDefaults(missing, "no file");
     ExpectDefaults(ReadStored(""), "empty file");
     ExpectDefaults(ReadPlain("[Device]\r\n; nothing here\r\n"), "no key in the text");
+    // A text saved as UTF-16 ends at the zero byte after its first character.
+    ExpectDefaults(ReadPlain(appfilestest::Utf16Le(L"Model=ALL\r\nMainFormCaption=Wide\r\n", true)),
+                   "UTF-16 text");
+
+    TDeviceConfig folder;
+    ReadDeviceConfig(folder, dir_.Path().c_str());
+    ExpectDefaults(folder, "a folder in place of the file");
 }
 
 TEST_F(DeviceConfigTest, FullFileSetsEveryField)
