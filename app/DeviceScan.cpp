@@ -5,46 +5,193 @@
 
 #include <windows.h>
 
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace
+{
+
+const int kFirmwareValues = 5;
+const int kFirmwareValueSize = 4; // "0" to "255" and the terminator
+
+// Chips whose button is a pin of the status word; every other chip reports it in the ButtonPage.
+bool ReadsButtonFromStatusWord(uint8_t chip)
+{
+    return chip == 6 || chip == 4 || chip == 13;
+}
+
+// The scan's running mark and ScanLock, given back however the scan ends.
+class TScanGuard
+{
+public:
+    explicit TScanGuard(TMainForm* form) : form_(form)
+    {
+        EnterCriticalSection(&form_->ScanLock);
+        nested_ = form_->ScanRunning;
+        if (!nested_)
+            form_->ScanRunning = true;
+    }
+    ~TScanGuard()
+    {
+        if (!nested_)
+            form_->ScanRunning = false;
+        LeaveCriticalSection(&form_->ScanLock);
+    }
+    TScanGuard(const TScanGuard&) = delete;
+    TScanGuard& operator=(const TScanGuard&) = delete;
+
+    bool Nested() const { return nested_; }
+
+private:
+    TMainForm* form_;
+    bool nested_;
+};
+
+} // namespace
+
 bool ScanForDevice(TMainForm* form)
 {
-    // A scan requested from inside a running scan is dropped.
-    EnterCriticalSection(&form->ScanLock);
-    if (form->ScanRunning)
-    {
-        LeaveCriticalSection(&form->ScanLock);
+    // 1. The scan processes messages and device requests may wait in a message box: a scan
+    // requested from inside it is dropped.
+    TScanGuard guard(form);
+    if (guard.Nested())
         return false;
-    }
-    form->ScanRunning = true;
 
+    // 2.
+    form->ComboBoxDiskLetter->SetItemIndex(-1);
+    form->ComboBoxDiskLetter->Items()->Clear();
+
+    // 3.
+    Application->ProcessMessages();
+
+    // 4.
+    std::unique_ptr<char[][kDevicePathSize]> paths(new char[kMaxBridgeDisks][kDevicePathSize]());
+    bool found = true;
+    bool matched = false;
+    bool noLetter = true;
     DeviceMatched = 0;
-    bool found = false;
 
+    // 5.
+    int count = EnumBridgeDisks(paths.get(), true);
+    if (count == 0)
+        found = false;
+
+    // 6.
+    for (int i = 0; i < count; ++i)
+    {
+        const char* path = paths[i];
+
+        // 6.1, 6.2.
+        uint8_t chip = IdentifyChip(path);
+        if (!ChipMatchesModel(form, chip))
+            continue;
+
+        // 6.3, 6.4. Only the request's success counts, not the echo bytes.
+        uint8_t chipInfo[kChipInfoSize] = {};
+        found = ReadChipInfo(path, chipInfo, sizeof chipInfo);
+        if (!found)
+            continue;
+
+        // 6.5. Bytes 12 to 15 as decimal numbers of at least two digits; the fifth value is "0".
+        char valueText[kFirmwareValues][kFirmwareValueSize] = {};
+        for (int v = 0; v < 4; ++v)
+            std::snprintf(valueText[v], sizeof valueText[v], "%02d",
+                          int(chipInfo[kChipInfoFirmwareOffset + v]));
+        std::strcpy(valueText[4], "0");
+        const char* const values[kFirmwareValues] = {valueText[0], valueText[1], valueText[2], valueText[3],
+                                                     valueText[4]};
+        if (!FirmwareVersionMatches(form, values))
+            continue;
+
+        // 6.6.
+        matched = true;
+        DeviceMatched = 1;
+
+        // 6.7.
+        char letters[kDriveLetterBufferSize] = {};
+        int letterCount = 0;
+        GetDriveLettersOfDevice(path, letters, &letterCount);
+        for (int l = 0; l < letterCount; ++l)
+        {
+            const wchar_t root[] = {wchar_t(static_cast<unsigned char>(letters[l])), L':', L'\\', L'\0'};
+            form->ComboBoxDiskLetter->Items()->Add(root);
+            noLetter = false;
+        }
+
+        // 6.8. The button poll reads this disk.
+        std::memcpy(form->DevicePath, path, kDevicePathSize);
+        form->ChipNumber = chip;
+
+        // 6.9. Sent once after acceptance; the reply is not used.
+        uint8_t page[kButtonPageSize] = {};
+        InquiryPageDF(form->DevicePath, page, sizeof page);
+    }
+
+    // 7.
+    if (!matched || noLetter)
+        found = false;
+
+    // 8 to 10.
+    form->ComboBoxDiskLetter->SetItemIndex(found ? 0 : -1);
     form->LabelDiskStatus->SetCaption(found ? form->Texts.LabelDiskStatus_Yes
                                             : form->Texts.LabelDiskStatus_No);
     UpdateBackupButton(form);
     UpdateRestoreButton(form);
 
-    form->ScanRunning = false;
-    LeaveCriticalSection(&form->ScanLock);
+    // 11. The buffers, the running mark and the lock go with their owners.
     return found;
 }
 
-bool ChipMatchesModel(TMainForm*, uint8_t)
+bool ChipMatchesModel(TMainForm* form, uint8_t chip)
 {
-    return false;
+    if (chip == 0)
+        return false;
+
+    // The table binds by chip number: "946" to "948" accept 14, whose row holds core 949.
+    struct TModelRow
+    {
+        const char* model;
+        uint8_t chip;
+    };
+    static const TModelRow kModels[] = {
+        {"614", 6},  {"623", 4},  {"919", 13}, {"946", 14}, {"947", 14},  {"948", 14},
+        {"949", 14}, {"941", 15}, {"942", 16}, {"945", 18}, {"941U", 18}, {"958", 22},
+    };
+
+    const std::string& model = form->DeviceConfig.Model;
+    if (model == "ALL")
+        return true;
+    for (const TModelRow& row : kModels)
+        if (model == row.model)
+            return chip == row.chip;
+    return false; // "NO" and every text outside the table
 }
 
 bool FirmwareVersionMatches(TMainForm* form, const char* const values[5])
 {
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < kFirmwareValues; ++i)
         if (!MatchVersionPattern(form->DeviceConfig.FwVer[i].c_str(), values[i]))
             return false;
     return true;
 }
 
-bool MatchVersionPattern(const char*, const char*)
+bool MatchVersionPattern(const char* pattern, const char* value)
 {
-    return false;
+    // 1. Empty or only '#': any value.
+    if (std::strspn(pattern, "#") == std::strlen(pattern))
+        return true;
+
+    // 2.
+    size_t length = std::strlen(pattern);
+    if (std::strlen(value) != length)
+        return false;
+
+    // 3, 4.
+    for (size_t i = 0; i < length; ++i)
+        if (pattern[i] != '#' && pattern[i] != value[i])
+            return false;
+    return true;
 }
 
 void WMDeviceChange(TMainForm* form, TMessage& Message)
@@ -56,6 +203,39 @@ void WMDeviceChange(TMainForm* form, TMessage& Message)
 
 void TMainForm::TimerGpioBtnTimer(TObject*)
 {
-    if (PreCheckBoxOpen || !btnBackup->Enabled())
+    // 1. A tick never starts a second pre-check while the first one waits for its box.
+    if (PreCheckBoxOpen)
         return;
+
+    // 2. No enclosure, or nothing to back up: no request.
+    if (!btnBackup->Enabled())
+        return;
+
+    // 3 to 5. A level, not an edge: every tick that reads pressed is a press.
+    bool pressed = false;
+    if (ReadsButtonFromStatusWord(ChipNumber))
+    {
+        uint16_t statusWord = 0;
+        if (!ReadStatusWord(DevicePath, &statusWord))
+            return;
+        // Only the low five bits of the pin number count; pins 16 to 31 read 0.
+        uint32_t bit = (uint32_t(statusWord) >> (uint32_t(DeviceConfig.BtnGpioNumber) & 0x1F)) & 1;
+        pressed = int32_t(bit) == DeviceConfig.BtnGpioHighActive;
+    }
+    else
+    {
+        uint8_t page[kButtonPageSize] = {};
+        if (!InquiryPageDF(DevicePath, page, sizeof page))
+            return;
+        if (page[kButtonPageSignatureOffset] != 'Q' || page[kButtonPageSignatureOffset + 1] != 'X')
+            return;
+        if (DeviceConfig.BtnGpioHighActive != 0)
+            pressed = page[kButtonPagePressedHighOffset] != 0;
+        else
+            pressed = page[kButtonPagePressedLowOffset] != 0;
+    }
+
+    // 6. Exactly what the Backup button does, pre-checks and their boxes included.
+    if (pressed)
+        btnBackupClick(TimerGpioBtn);
 }
