@@ -1,6 +1,7 @@
 #include "backup/ScanCopyFilesThread.h"
 
 #include "backup/ExtensionList.h"
+#include "vcl/Prompts.h"
 
 #include <cstring>
 
@@ -568,7 +569,7 @@ void TScanCopyFiles::Execute()
     }
     if (!PauseGate)
     {
-        MessageBoxW(nullptr, ErrorText.c_str(), ErrorCaption.c_str(), MB_TASKMODAL | MB_ICONERROR);
+        UserMessageBoxW(nullptr, ErrorText.c_str(), ErrorCaption.c_str(), MB_TASKMODAL | MB_ICONERROR);
         ExitProcess(0);
     }
     // The gate is not signalled here: a pause that came before the first entry holds the walk there.

@@ -110,12 +110,16 @@ TEST_F(ProbeTest, ProbeThatCannotBeCreatedFails)
             SetFileAttributesW(Probe().c_str(), FILE_ATTRIBUTE_READONLY);
         }
         if (c.folder)
+        {
             ASSERT_TRUE(CreateDirectoryW(Probe().c_str(), nullptr));
+        }
         int32_t small = -7, megabyte = -7;
         DWORD start = GetTickCount();
         EXPECT_FALSE(MeasureDiskSpeed(root.Path(), &small, &megabyte)) << c.name;
         if (c.atCreation)
+        {
             EXPECT_LT(GetTickCount() - start, 2000u) << c.name << ": fails at the creation";
+        }
         EXPECT_EQ(-7, small) << c.name;
         EXPECT_EQ(-7, megabyte) << c.name;
         EXPECT_TRUE(FileExists(Probe())) << c.name << ": left alone";

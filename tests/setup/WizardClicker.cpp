@@ -1,0 +1,126 @@
+// Drives the setup wizard of another process for the end-to-end tests, one action per start:
+//
+//   wizardclicker TITLE wait [ID]     waits (20 s) for the wizard, and for control ID to be visible
+//   wizardclicker TITLE running       waits for the Running state (Install/Remove disabled)
+//   wizardclicker TITLE click ID      clicks control ID as the mouse would
+//   wizardclicker TITLE dump          prints the window and each control: "id visible enabled text"
+//   wizardclicker TITLE gone          waits (20 s) for the wizard to end
+//   wizardclicker TITLE absent        succeeds when no such window exists now
+//
+// Exit code 0 on success, 1 on a timeout or a missing window.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+
+const DWORD kTimeoutMs = 20000;
+
+HWND FindWizard(const char* title)
+{
+    HWND window = FindWindowA(nullptr, title);
+    return window && IsWindowVisible(window) ? window : nullptr;
+}
+
+template <typename Condition> bool WaitFor(Condition condition)
+{
+    DWORD start = GetTickCount();
+    while (!condition())
+    {
+        if (GetTickCount() - start > kTimeoutMs)
+            return false;
+        Sleep(50);
+    }
+    return true;
+}
+
+void Dump(HWND wizard)
+{
+    RECT window;
+    GetWindowRect(wizard, &window);
+    printf("window %ld %ld %ld %ld\n", window.left, window.top, window.right - window.left,
+           window.bottom - window.top);
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    if (GetWindowRgn(wizard, region) != ERROR)
+    {
+        int w = window.right - window.left;
+        int h = window.bottom - window.top;
+        printf("region corners %d %d %d %d centre %d\n", PtInRegion(region, 0, 0),
+               PtInRegion(region, w - 1, 0), PtInRegion(region, 0, h - 1), PtInRegion(region, w - 1, h - 1),
+               PtInRegion(region, w / 2, h / 2));
+    }
+    else
+        printf("region none\n");
+    DeleteObject(region);
+    for (HWND child = GetWindow(wizard, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    {
+        char text[1024] = "";
+        GetWindowTextA(child, text, sizeof text);
+        RECT r;
+        GetWindowRect(child, &r);
+        printf("%d %d %d %ld,%ld,%ld,%ld %s\n", GetDlgCtrlID(child), IsWindowVisible(child) ? 1 : 0,
+               IsWindowEnabled(child) ? 1 : 0, r.left - window.left, r.top - window.top, r.right - r.left,
+               r.bottom - r.top, text);
+    }
+    char caption[1024] = "";
+    GetWindowTextA(wizard, caption, sizeof caption);
+    printf("caption %s\n", caption);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+        return 2;
+    const char* title = argv[1];
+    const char* action = argv[2];
+    const int id = argc > 3 ? atoi(argv[3]) : -1;
+
+    if (strcmp(action, "gone") == 0)
+        return WaitFor([&] { return FindWindowA(nullptr, title) == nullptr; }) ? 0 : 1;
+    if (strcmp(action, "absent") == 0)
+        return FindWindowA(nullptr, title) == nullptr ? 0 : 1;
+
+    HWND wizard = nullptr;
+    if (!WaitFor([&] { return (wizard = FindWizard(title)) != nullptr; }))
+        return 1;
+
+    if (strcmp(action, "wait") == 0)
+    {
+        if (id < 0)
+            return 0;
+        return WaitFor(
+                   [&]
+                   {
+                       HWND control = GetDlgItem(wizard, id);
+                       return control && IsWindowVisible(control);
+                   })
+                   ? 0
+                   : 1;
+    }
+    if (strcmp(action, "running") == 0)
+        return WaitFor([&] { return !IsWindowEnabled(GetDlgItem(wizard, 1000)); }) ? 0 : 1;
+    if (strcmp(action, "dump") == 0)
+    {
+        Dump(wizard);
+        return 0;
+    }
+    if (strcmp(action, "click") == 0)
+    {
+        HWND control = GetDlgItem(wizard, id);
+        if (!control)
+            return 1;
+        // A press and a release inside the button, as the mouse gives them.
+        RECT r;
+        GetClientRect(control, &r);
+        LPARAM point = MAKELPARAM(r.right / 2, r.bottom / 2);
+        SendMessageA(control, WM_LBUTTONDOWN, MK_LBUTTON, point);
+        SendMessageA(control, WM_LBUTTONUP, 0, point);
+        return 0;
+    }
+    return 2;
+}
