@@ -95,7 +95,7 @@ public: // own fields
     // shows or while messages are processed.
     CRITICAL_SECTION CounterLock;
 
-    // Where the job's inputs come from; the program connects the main window (MainWindowJobHost).
+    // Where the job's inputs come from: the main window (TMainWindowJobHost), set by the program.
     TCopyJobHost* JobHost;
     // Set from StopWork on a worker until it is deleted: the buttons then change nothing, so a
     // stopped worker is never paused again.
