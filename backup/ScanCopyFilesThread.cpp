@@ -158,6 +158,11 @@ HANDLE CreateTempFile(const std::wstring& folder, std::wstring* path)
     return INVALID_HANDLE_VALUE;
 }
 
+#ifndef _WIN64
+static_assert(sizeof(FILE_BASIC_INFO) == 40, "four 8-byte times and the attribute word, padded");
+static_assert(sizeof(WIN32_FILE_ATTRIBUTE_DATA) == 36, "the standard attribute record");
+#endif
+
 // Gives an open file the three times and the attribute word of a source record, in one call.
 bool SetTimesAndAttributes(HANDLE file, const WIN32_FILE_ATTRIBUTE_DATA& source)
 {

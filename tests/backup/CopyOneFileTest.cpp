@@ -445,6 +445,23 @@ TEST_F(CopyOneFileTest, RealFilesCompareByAttributesSizeAndTimes)
     EXPECT_EQ(CopyResult::DestInfoFailed, CompareFiles(src.c_str(), (dir / L"missing").c_str()));
 }
 
+TEST_F(CopyOneFileTest, TimeAndAttributeStepOnItsOwn)
+{
+    ASSERT_TRUE(WriteBytes(src, "same data"));
+    SetDay(src, 5);
+    SetFileAttributesW(src.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
+    ASSERT_TRUE(WriteBytes(dst, "same data"));
+
+    EXPECT_EQ(CopyResult::Copied, CopyFileTimesAndAttributes(dst.c_str(), src.c_str()));
+    EXPECT_EQ(CopyResult::Same, CompareFiles(src.c_str(), dst.c_str()));
+    EXPECT_EQ(CopyResult::DestTimesFailed,
+              CopyFileTimesAndAttributes((dir / L"missing").c_str(), src.c_str()));
+    EXPECT_EQ(CopyResult::SourceInfoFailed,
+              CopyFileTimesAndAttributes(dst.c_str(), (dir / L"missing").c_str()));
+    SetFileAttributesW(src.c_str(), FILE_ATTRIBUTE_NORMAL);
+    SetFileAttributesW(dst.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 // The comparison itself, over attribute records given through the query hook.
 TEST(CompareFiles, FirstDifferenceInOrderDecides)
 {
