@@ -111,10 +111,14 @@ INT_PTR CDialog::DoModal()
         ::EnableWindow(hWndOwner, TRUE);
     if (m_hWnd)
     {
-        SetWindowPos(nullptr, 0, 0, 0, 0,
-                     SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
-        if (hWndOwner && ::GetActiveWindow() == m_hWnd)
-            ::SetActiveWindow(hWndOwner);
+        // Hidden first, so that activation goes back to the owner and not to another program.
+        if (hWndOwner)
+        {
+            SetWindowPos(nullptr, 0, 0, 0, 0,
+                         SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
+            if (::GetActiveWindow() == m_hWnd)
+                ::SetActiveWindow(hWndOwner);
+        }
         DestroyWindow();
     }
     AfxDeleteTempObjects();
