@@ -173,7 +173,6 @@ bool SetTimesAndAttributes(HANDLE file, const WIN32_FILE_ATTRIBUTE_DATA& source)
     basic.LastAccessTime.HighPart = static_cast<LONG>(source.ftLastAccessTime.dwHighDateTime);
     basic.LastWriteTime.LowPart = source.ftLastWriteTime.dwLowDateTime;
     basic.LastWriteTime.HighPart = static_cast<LONG>(source.ftLastWriteTime.dwHighDateTime);
-    basic.ChangeTime = basic.LastWriteTime;
     basic.FileAttributes = source.dwFileAttributes;
     return SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic) != 0;
 }
@@ -264,8 +263,10 @@ int32_t CopyOneFile(const wchar_t* source, const wchar_t* dest)
 
     // 4, 5. The source, then what receives the data: a new destination directly, an existing one
     // through a temporary file beside it.
-    HANDLE in = CreateFileW(source, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                            FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    char* buffer = StreamBuffer();
+    HANDLE in = buffer ? CreateFileW(source, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                     OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr)
+                       : INVALID_HANDLE_VALUE;
     if (in == INVALID_HANDLE_VALUE)
         return CopyResult::SourceReadFailed;
     std::wstring target = destPath;
@@ -279,7 +280,7 @@ int32_t CopyOneFile(const wchar_t* source, const wchar_t* dest)
     }
 
     // 6, 7. The chunks.
-    ChunkStreams streams(in, out, StreamBuffer());
+    ChunkStreams streams(in, out, buffer);
     bool readFailed = false, writeFailed = false;
     CopyPercent = 0;
     for (uint64_t offset = 0; offset < size; offset += kCopyChunkBytes)
