@@ -47,20 +47,33 @@ TEST(TThread, SuspendedUntilStartedAndStartedOnce)
     EXPECT_TRUE(thread.done);
 }
 
+// Touches only process-wide values, so that the base class's own wait is what keeps it safe.
+std::atomic<int> sleeperRuns{0};
+std::atomic<bool> sleeperDone{false};
+
+class Sleeper : public TThread
+{
+protected:
+    void Execute() override
+    {
+        ++sleeperRuns;
+        Sleep(300);
+        sleeperDone = true;
+    }
+};
+
 TEST(TThread, DeletionWaitsForTheThreadToEnd)
 {
-    std::atomic<bool>* done;
-    Probe* thread = new Probe(300);
-    done = &thread->done;
+    sleeperRuns = 0;
+    sleeperDone = false;
+    Sleeper* thread = new Sleeper();
     thread->Start();
     Sleep(20);
-    EXPECT_FALSE(*done);
-    DWORD start = GetTickCount();
-    thread->Terminate();
-    bool doneBeforeDelete = *done;
+    thread->Terminate(); // a request only: the sleeper does not look at it
+    EXPECT_FALSE(sleeperDone);
     delete thread;
-    EXPECT_FALSE(doneBeforeDelete);
-    EXPECT_GE(GetTickCount() - start, 200u);
+    EXPECT_TRUE(sleeperDone) << "deletion returned before the thread ended";
+    EXPECT_EQ(1, sleeperRuns);
 }
 
 TEST(TThread, TerminateIsARequestSeenByExecute)
@@ -86,11 +99,11 @@ TEST(TThread, ThreadEndsWithoutFreeingTheObject)
 
 TEST(TThread, DeletingANeverStartedThreadRunsNothing)
 {
-    Probe* thread = new Probe();
-    std::atomic<int>* runs = &thread->runs;
-    int before = *runs;
-    delete thread;
-    EXPECT_EQ(0, before);
+    sleeperRuns = 0;
+    DWORD start = GetTickCount();
+    delete new Sleeper();
+    EXPECT_EQ(0, sleeperRuns);
+    EXPECT_LT(GetTickCount() - start, 250u);
 }
 
 } // namespace
