@@ -297,6 +297,34 @@ TEST_F(WalkerTest, PauseBeforeTheFirstEntryHoldsTheWalkThere)
     delete worker;
 }
 
+TEST_F(WalkerTest, PauseAfterTheGateLetsThatFileCopyAndHoldsTheNextEntry)
+{
+    WriteBytes(host + L"a.txt", std::string(3000, 'a'));
+    WriteBytes(host + L"b.txt", std::string(3000, 'b'));
+    TScanCopyFiles* worker = NewWorker(false);
+    backuptest::FileCallHooks hooks;
+    // The first comparison comes after the gate of the first entry, before its copy begins.
+    hooks.onAttributes = [&](int n, const wchar_t*)
+    {
+        if (n == 1)
+            worker->PauseWork();
+        return true;
+    };
+    worker->StartWork();
+    DWORD start = GetTickCount();
+    while (reports.Count() == 0 && GetTickCount() - start < 10000)
+        Sleep(1);
+    Sleep(300);
+    ASSERT_EQ(1u, reports.Count());
+    EXPECT_EQ(CopyResult::Copied, reports.Take()[0].result) << "that file is copied unpaused";
+    EXPECT_FALSE(worker->IsFinished()) << "the walk waits at its next entry";
+    EXPECT_EQ(1u, worker->GetFilesSeen());
+    worker->ResumeWork();
+    EXPECT_TRUE(WaitFinished(worker));
+    EXPECT_EQ(2u, reports.Count());
+    delete worker;
+}
+
 TEST_F(WalkerTest, StopWhilePausedEndsTheWalkAtTheGate)
 {
     for (int i = 0; i < 5; ++i)
