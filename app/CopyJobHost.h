@@ -4,7 +4,7 @@
 #include "app/Main.h"
 #include "backup/CopyFileWindow.h"
 
-class TMainWindowJobHost : public TCopyJobHost
+class TMainWindowJobHost final : public TCopyJobHost
 {
 public:
     explicit TMainWindowJobHost(TMainForm* form) : form_(form) {}
