@@ -328,7 +328,16 @@ int32_t CopyOneFile(const wchar_t* source, const wchar_t* dest)
     int32_t timesResult = ReadSourceRecord(source, &info);
     if (timesResult == CopyResult::Copied && !SetTimesAndAttributes(out, info))
         timesResult = CopyResult::DestTimesFailed;
+    // The new version must be on the disk before it takes the previous one's place: a replace that
+    // reached the disk ahead of the data would leave neither version after a power loss.
+    bool onDisk = !replacing || FlushFileBuffers(out);
     CloseHandle(out);
+    if (!onDisk)
+    {
+        if (!DeleteCopy(target))
+            return CopyResult::PartialNotDeleted;
+        return CopyResult::DestWriteFailed;
+    }
 
     if (replacing)
     {
