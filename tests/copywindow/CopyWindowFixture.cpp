@@ -273,6 +273,7 @@ struct FinishWatch
     std::atomic<bool> Stop{false};
     std::atomic<DWORD> SeenAt{0};   // the finish status showed
     std::atomic<DWORD> HiddenAt{0}; // then the window went
+    const char* FinishedShot;       // screenshot of the finished window, or null
 };
 
 // Watches from its own thread, since the job's thread sleeps between the two moments. The label
@@ -288,7 +289,14 @@ DWORD WINAPI WatchForFinish(void* param)
         if (!finished)
             otherTextSeen = true;
         else if (otherTextSeen && watch->SeenAt == 0)
+        {
             watch->SeenAt = GetTickCount();
+            if (watch->FinishedShot)
+            {
+                Sleep(100); // the job paints before it sleeps
+                SaveScreenshot(watch->Form, watch->FinishedShot);
+            }
+        }
         if (watch->SeenAt != 0 && watch->HiddenAt == 0 && !IsWindowVisible(watch->Form))
             watch->HiddenAt = GetTickCount();
         Sleep(5);
@@ -298,7 +306,7 @@ DWORD WINAPI WatchForFinish(void* param)
 
 } // namespace
 
-int CopyWindowTest::RunJob(bool backup)
+int CopyWindowTest::RunJob(bool backup, const char* finishedShot)
 {
     const TLanguageTexts& t = host.English;
     form->btnPause->SetCaption(t.CFW_Pausebtn);
@@ -310,6 +318,7 @@ int CopyWindowTest::RunJob(bool backup)
 
     FinishWatch watch;
     watch.Form = form->Handle();
+    watch.FinishedShot = finishedShot;
     watch.Label = form->LabelStatus->Handle();
     watch.FinishText =
         (backup ? t.CopyFileFormLabelStatus_FinBackup : t.CopyFileFormLabelStatus_FinRestore) + L".";

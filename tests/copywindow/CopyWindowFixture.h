@@ -139,7 +139,8 @@ protected:
 
     // Shows the window modally as the main window's job start does; returns the milliseconds from
     // the moment the finish status showed until the window was hidden (-1: it never showed).
-    int RunJob(bool backup);
+    // finishedShot names a screenshot of the finished window.
+    int RunJob(bool backup, const char* finishedShot = nullptr);
 
     // Answers of the message-box hook, in order; boxes asked beyond them fail the test.
     struct Answer

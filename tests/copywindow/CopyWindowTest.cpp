@@ -241,15 +241,22 @@ TEST_P(CancelWhileCopying, AsksWithTheTimersStoppedThenResumesOrKeepsThePrevious
     AddHost(second, true);
     // The last backup holds an older big.bin.
     ASSERT_TRUE(testsupport::WriteBytes(OnUsb(second + L"big.bin"), "previous version"));
-    // The copying worker is held in the middle of big.bin.
+    // The copying worker is held in the middle of big.bin; the display goes on meanwhile.
     FileCallHooks().WriteGate.Arm(OnUsb(second).substr(2));
     script->Then(
-        "copy held mid-file", [] { return FileCallHooks().WriteGate.WasReached(); },
-        [this]
-        {
-            SaveScreenshot(form->Handle(), "copywindow_copying");
-            Click(form->btnCancel);
-        });
+        "copy held mid-file", [] { return FileCallHooks().WriteGate.WasReached(); }, [] {});
+    script->After("display updated", 400,
+                  [this, second]
+                  {
+                      SaveScreenshot(form->Handle(), "copywindow_copying");
+                      EXPECT_EQ(form->LabelStatus->Caption(), L"Backup " + second + L"big.bin");
+                      EXPECT_EQ(form->LabelTotalFiles->Caption(), L"Total Files: 2");
+                      EXPECT_EQ(form->LabelFinishedFiles->Caption(), L"Finished Files: 1");
+                      EXPECT_GT(form->CGaugeTotal->Progress(), 0);
+                      EXPECT_LT(form->CGaugeTotal->Progress(), 100);
+                      EXPECT_EQ(form->ProgressBarSingle->Position(), GetCopyProgress());
+                      Click(form->btnCancel);
+                  });
     AnswerNext(c.Answer,
                [this](const TAskedBox& box)
                {
@@ -387,7 +394,7 @@ TEST_F(CopyWindowTest, EachFailureGroupGivesItsLineAndTheExtentStaysAcrossJobs)
     FileCallHooks().FailWritesOf = L"writefails";
     FileCallHooks().FailReadsOf = L"readfails";
 
-    RunJob(true);
+    RunJob(true, "copywindow_finished");
 
     EXPECT_THAT(ListBoxLines(form->ListBoxFiles),
                 ElementsAre(OnUsb(writeFails + L"w.txt") + L"; Fail: Destination file cannot be created.",
@@ -402,7 +409,6 @@ TEST_F(CopyWindowTest, EachFailureGroupGivesItsLineAndTheExtentStaysAcrossJobs)
         widest = std::max(widest, form->ListBoxFiles->Canvas()->TextWidth(line + L"  "));
     EXPECT_EQ(MaxLineWidth, widest);
     EXPECT_EQ(static_cast<int>(form->ListBoxFiles->Perform(LB_GETHORIZONTALEXTENT, 0, 0)), widest);
-    SaveScreenshot(form->Handle(), "copywindow_failures");
 
     // A later job with short lines only: the list is emptied, its extent is not reduced.
     FileCallHooks().FailWritesOf.clear();
