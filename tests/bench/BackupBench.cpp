@@ -332,6 +332,24 @@ int main(int argc, char** argv)
     engineRerun = engineRerun2 < engineRerun ? engineRerun2 : engineRerun;
     peerRerun = peerRerun2 < peerRerun ? peerRerun2 : peerRerun;
 
+    // A re-run after every tenth small file changed: those replace their previous copies.
+    int changed = 0;
+    for (int i = 0; i < o.files; i += 10)
+    {
+        wchar_t name[32];
+        wsprintfW(name, L"file%05d.dat", i);
+        std::wstring path = folders[i % o.folders] + name;
+        std::string bytes = testsupport::ReadBytes(path);
+        if (!bytes.empty())
+            bytes[0] = static_cast<char>(bytes[0] + 1);
+        testsupport::WriteBytes(path, bytes);
+        ++changed;
+    }
+    Job changedRun;
+    double engineChanged = EngineBackup(changedRun, folders, usbEngine);
+    double peerChanged = RunPeer(peer, src, usbRobo, true);
+    printf("changed re-run: %d files changed, engine copied %u\n", changed, changedRun.FilesDone);
+
     std::wstring engineTree = usbEngine + L"Backup\\" + src.substr(0, 1) + L"\\" + src.substr(3);
     uint64_t equalFiles = 0, equalBytes = 0, peerFiles = 0, peerBytes = 0;
     CountEqual(src, engineTree, &equalFiles, &equalBytes);
@@ -347,6 +365,8 @@ int main(int argc, char** argv)
     PrintRatio(label, engineFull, peerFull);
     sprintf(label, "unchanged re-run (vs %s)", peerName);
     PrintRatio(label, engineRerun, peerRerun);
+    sprintf(label, "re-run, 10%% changed (vs %s)", peerName);
+    PrintRatio(label, engineChanged, peerChanged);
     printf("engine peak working set: %.1f MiB after the full backup, %.1f MiB after the re-run\n",
            peakAfterFull / 1048576.0, peakAfterRerun / 1048576.0);
 
