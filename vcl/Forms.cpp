@@ -400,6 +400,22 @@ void TApplication::Initialize()
     HINSTANCE instance = GetModuleHandleW(nullptr);
     icon_ = LoadIconA(instance, "MAINICON");
     if (!icon_)
+    {
+        // Otherwise the program file's first icon, the one the shell shows for it.
+        std::string first;
+        EnumResourceNamesA(
+            instance, reinterpret_cast<LPCSTR>(RT_GROUP_ICON),
+            [](HMODULE, LPCSTR, LPSTR name, LONG_PTR found) -> BOOL
+            {
+                std::string& text = *reinterpret_cast<std::string*>(found);
+                text = IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<ULONG_PTR>(name)) : name;
+                return FALSE;
+            },
+            reinterpret_cast<LONG_PTR>(&first));
+        if (!first.empty())
+            icon_ = LoadIconA(instance, first.c_str());
+    }
+    if (!icon_)
         icon_ = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
     if (title_.empty())
     {
