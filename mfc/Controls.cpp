@@ -1,6 +1,8 @@
 // Button, static, progress bar and tooltip: the control messages.
 #include "mfc/AfxApp.h"
 
+#include <cstddef>
+
 IMPLEMENT_DYNAMIC(CButton, CWnd)
 IMPLEMENT_DYNAMIC(CStatic, CWnd)
 IMPLEMENT_DYNAMIC(CProgressCtrl, CWnd)
@@ -82,7 +84,13 @@ namespace
 {
 
 // The comctl32 of Windows without a version-6 manifest refuses the longer record.
-const UINT kToolInfoSize = TTTOOLINFOA_V2_SIZE;
+// (TTTOOLINFOA_V2_SIZE: the record up to its lParam.)
+const UINT kToolInfoSize = offsetof(TOOLINFOA, lpReserved);
+#ifndef _WIN64
+static_assert(offsetof(TOOLINFOA, lpReserved) == 44, "the 32-bit tool record of comctl32 5.8");
+static_assert(sizeof(DRAWITEMSTRUCT) == 48, "the 32-bit owner-draw record");
+static_assert(sizeof(TRACKMOUSEEVENT) == 16, "the 32-bit mouse-tracking record");
+#endif
 
 // A tool is the whole window (by its handle) for id 0, else an id within the window.
 TOOLINFOA ToolInfo(CWnd* pWnd, UINT_PTR nIDTool)

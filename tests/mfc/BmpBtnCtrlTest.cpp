@@ -430,6 +430,64 @@ TEST_F(BitmapButtonTest, HoverAndLeaveRepaintTheWindow)
     }
 }
 
+TEST_F(BitmapButtonTest, HoverShowsTheTooltipTextOfItsId)
+{
+    CBmpBtnCtrl button;
+    Make(button, BS_PUSHBUTTON);
+    button.LoadBitmaps(IDB_NORMAL);
+    ASSERT_TRUE(button.m_ToolTip.Create(parent_->Wnd()));
+    ASSERT_TRUE(button.m_ToolTip.AddTool(&button, ""));
+    button.m_nToolTipTextId = 7; // in the skin module's string table
+    button.SendMessage(WM_MOUSEHOVER);
+
+    char text[80] = "";
+    TOOLINFOA ti{};
+    ti.cbSize = TTTOOLINFOA_V2_SIZE;
+    ti.hwnd = parent_->Hwnd();
+    ti.uFlags = TTF_IDISHWND;
+    ti.uId = reinterpret_cast<UINT_PTR>(button.m_hWnd);
+    ti.lpszText = text;
+    button.m_ToolTip.SendMessage(TTM_GETTEXTA, sizeof(text), reinterpret_cast<LPARAM>(&ti));
+    EXPECT_STREQ("Text from the table", text);
+}
+
+TEST_F(BitmapButtonTest, CustomCursorIsSetOverTheButtonOnly)
+{
+    CBmpBtnCtrl button;
+    Make(button, BS_PUSHBUTTON);
+    button.LoadBitmaps(IDB_NORMAL);
+    EXPECT_FALSE(button.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(button.m_hWnd),
+                                    MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)))
+        << "without a cursor of its own the default answers";
+    button.m_hCustomCursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32649)); // IDC_HAND
+    EXPECT_TRUE(button.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(button.m_hWnd),
+                                   MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
+    EXPECT_EQ(button.m_hCustomCursor, ::GetCursor());
+}
+
+TEST_F(BitmapButtonTest, KeyColourShapesAPlainPushButton)
+{
+    CBmpBtnCtrl button;
+    Make(button, BS_PUSHBUTTON);
+    button.LoadBitmaps(IDB_FRAMED);
+    button.m_crRegionKey = kFrame; // the frame becomes a hole
+    button.MoveAndSizeToBitmap(0, 0);
+    HRGN region = ::CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(ERROR, ::GetWindowRgn(button.m_hWnd, region));
+    EXPECT_FALSE(::PtInRegion(region, 2, 2));
+    EXPECT_TRUE(::PtInRegion(region, 50, 10));
+    ::DeleteObject(region);
+
+    CBmpBtnCtrl defaultButton;
+    Make(defaultButton, BS_DEFPUSHBUTTON);
+    defaultButton.LoadBitmaps(IDB_FRAMED);
+    defaultButton.m_crRegionKey = kFrame;
+    defaultButton.MoveAndSizeToBitmap(0, 0);
+    HRGN none = ::CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(ERROR, ::GetWindowRgn(defaultButton.m_hWnd, none)) << "only the plain push style is shaped";
+    ::DeleteObject(none);
+}
+
 // Buttons in each state and the launch box, shown for a look (BRISKO_SHOWCASE_MS keeps them up).
 TEST_F(BitmapButtonTest, Showcase)
 {
