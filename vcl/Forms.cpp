@@ -372,6 +372,13 @@ void TForm::SetCaption(const std::string& caption)
 
 // --- TApplication ---
 
+static BOOL CALLBACK FirstResourceName(HMODULE, LPCSTR, LPSTR name, LONG_PTR found)
+{
+    std::string& text = *reinterpret_cast<std::string*>(found);
+    text = IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<ULONG_PTR>(name)) : name;
+    return FALSE;
+}
+
 static TApplication applicationObject;
 TApplication* Application = &applicationObject;
 
@@ -403,15 +410,8 @@ void TApplication::Initialize()
     {
         // Otherwise the program file's first icon, the one the shell shows for it.
         std::string first;
-        EnumResourceNamesA(
-            instance, reinterpret_cast<LPCSTR>(RT_GROUP_ICON),
-            [](HMODULE, LPCSTR, LPSTR name, LONG_PTR found) -> BOOL
-            {
-                std::string& text = *reinterpret_cast<std::string*>(found);
-                text = IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<ULONG_PTR>(name)) : name;
-                return FALSE;
-            },
-            reinterpret_cast<LONG_PTR>(&first));
+        EnumResourceNamesA(instance, reinterpret_cast<LPCSTR>(RT_GROUP_ICON), FirstResourceName,
+                           reinterpret_cast<LONG_PTR>(&first));
         if (!first.empty())
             icon_ = LoadIconA(instance, first.c_str());
     }
