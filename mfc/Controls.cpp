@@ -131,7 +131,8 @@ BOOL CToolTipCtrl::Create(CWnd* pParentWnd, DWORD dwStyle)
     HWND hWnd = ::CreateWindowExA(
         0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | dwStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
         CW_USEDEFAULT, pParentWnd ? pParentWnd->m_hWnd : nullptr, nullptr, AfxGetInstanceHandle(), nullptr);
-    return hWnd ? Attach(hWnd) : FALSE;
+    // Subclassed, so that the object lets go of the window when its owner destroys it.
+    return hWnd ? SubclassWindow(hWnd) : FALSE;
 }
 
 BOOL CToolTipCtrl::AddTool(CWnd* pWnd, const char* lpszText, const RECT* lpRectTool, UINT_PTR nIDTool)

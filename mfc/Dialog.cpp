@@ -74,8 +74,13 @@ INT_PTR CDialog::DoModal()
         return -1;
     }
 
-    bool bOwnerDisabled =
-        hWndOwner && ::IsWindowEnabled(hWndOwner) && (::EnableWindow(hWndOwner, FALSE), true);
+    // The owner takes no input while the dialog runs.
+    bool bOwnerDisabled = false;
+    if (hWndOwner && ::IsWindowEnabled(hWndOwner))
+    {
+        ::EnableWindow(hWndOwner, FALSE);
+        bOwnerDisabled = true;
+    }
 
     if (m_bModal && !IsWindowVisible())
         ShowWindow(SW_SHOWNORMAL);

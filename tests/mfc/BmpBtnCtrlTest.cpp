@@ -1,5 +1,7 @@
 // The skinned button: bitmap choice, caption, sizes and check state, drawn with real GDI.
 #include "setup/BmpBtnCtrl.h"
+#include "setup/Label.h"
+#include "tests/mfc/SkinIds.h"
 #include "tests/mfc/SkinModule.h"
 
 #include <gmock/gmock.h>
@@ -486,6 +488,80 @@ TEST_F(BitmapButtonTest, KeyColourShapesAPlainPushButton)
     HRGN none = ::CreateRectRgn(0, 0, 0, 0);
     EXPECT_EQ(ERROR, ::GetWindowRgn(defaultButton.m_hWnd, none)) << "only the plain push style is shaped";
     ::DeleteObject(none);
+}
+
+// The wizard's way: controls of a dialog template bound by data exchange, drawn and clicked through
+// the dialog.
+class SkinDialog : public CDialog
+{
+public:
+    SkinDialog() : CDialog(IDD_TEST) {}
+    CBmpBtnCtrl m_chkLaunch;
+    CBmpBtnCtrl m_btnPush;
+    CLabel m_lblText;
+    int clicks = 0;
+    int checkAfterClick = -1;
+    int checkAfterSecondClick = -1;
+    COLORREF boxPixel = 0;
+    COLORREF pushPixel = 0;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        CDialog::DoDataExchange(pDX);
+        DDX_Control(pDX, IDC_CHECK, m_chkLaunch);
+        DDX_Control(pDX, IDC_PUSH, m_btnPush);
+        DDX_Control(pDX, IDC_LABEL, m_lblText);
+    }
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        m_chkLaunch.LoadBitmaps(IDB_C_NORMAL, IDB_C_NORMAL, IDB_C_NORMAL, IDB_C_CHECKED, 0, 0);
+        m_btnPush.LoadBitmaps(IDB_NORMAL, IDB_PRESSED, IDB_HOVER, 0, 0, 0);
+        m_chkLaunch.MoveAndSizeToBitmap(20, 60);
+        m_btnPush.MoveAndSizeToBitmap(20, 20);
+        m_lblText.SetText("Label").SetTextColor(RGB(255, 255, 255)).SetTransparent(TRUE);
+        PostMessage(WM_APP + 40);
+        return TRUE;
+    }
+    afx_msg LRESULT OnScript(WPARAM, LPARAM)
+    {
+        m_chkLaunch.SendMessage(BM_CLICK);
+        checkAfterClick = m_chkLaunch.GetCheck();
+        Canvas box(21, 24, kFill), push(111, 22, kFill);
+        CaptureClient(m_chkLaunch.m_hWnd, box);
+        CaptureClient(m_btnPush.m_hWnd, push);
+        boxPixel = box.Pixel(10, 14);
+        pushPixel = push.Pixel(3, 3);
+        SetTimer(1, 600, nullptr); // apart, so that the second press is no double-click
+        return 0;
+    }
+    afx_msg void OnTimer(UINT_PTR nIDEvent)
+    {
+        KillTimer(nIDEvent);
+        m_chkLaunch.SendMessage(BM_CLICK);
+        checkAfterSecondClick = m_chkLaunch.GetCheck();
+        EndDialog(IDOK);
+    }
+    afx_msg void OnLaunchClicked() { ++clicks; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(SkinDialog, CDialog)
+ON_MESSAGE(WM_APP + 40, &SkinDialog::OnScript)
+ON_WM_TIMER()
+ON_BN_CLICKED(IDC_CHECK, &SkinDialog::OnLaunchClicked)
+END_MESSAGE_MAP()
+
+TEST_F(BitmapButtonTest, ControlsOfADialogDrawAndToggleThroughIt)
+{
+    SkinDialog dlg;
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ(1, dlg.checkAfterClick);
+    EXPECT_EQ(0, dlg.checkAfterSecondClick);
+    EXPECT_EQ(2, dlg.clicks) << "the dialog's own handler follows the box's toggling";
+    EXPECT_EQ(kCChecked, dlg.boxPixel) << "the checked picture, drawn through the dialog's WM_DRAWITEM";
+    EXPECT_EQ(kNormal, dlg.pushPixel);
 }
 
 // Buttons in each state and the launch box, shown for a look (BRISKO_SHOWCASE_MS keeps them up).
