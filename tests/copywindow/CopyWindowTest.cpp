@@ -375,6 +375,71 @@ TEST_F(CopyWindowTest, RestartResumesAPausedCopy)
     ExpectClosedAfterThreeSeconds(closeMs);
 }
 
+TEST_F(CopyWindowTest, PauseAsAFolderEndsHoldsTheNextFolderUntilRestart)
+{
+    std::wstring first = NewHostFolder(L"pe1");
+    std::wstring second = NewHostFolder(L"pe2");
+    WriteTree(first, {{L"last.txt", "the folder's last file"}});
+    WriteTree(second, {{L"next.txt", "the next folder"}});
+    AddHost(first, true);
+    AddHost(second, true);
+    // Pause while the worker is between its pause gate and the copy of the folder's last file: that
+    // copy still runs, and the folder ends.
+    FileCallHooks().AttributesGate.Arm(first, [] { return CopyFileForm->CopyThread != nullptr; });
+    script->Then(
+        "last file about to be copied", [] { return FileCallHooks().AttributesGate.WasReached(); },
+        [this]
+        {
+            Click(form->btnPause);
+            FileCallHooks().AttributesGate.Open();
+        });
+    script->After("paused a while", 500,
+                  [this, first, second]
+                  {
+                      EXPECT_EQ(ReadBytes(OnUsb(first + L"last.txt")), "the folder's last file");
+                      EXPECT_FALSE(FileExists(OnUsb(second + L"next.txt")))
+                          << "the next folder ran while paused";
+                      EXPECT_EQ(host.Device.size(), 2u) << "the next folder has begun";
+                      EXPECT_TRUE(form->btnRestart->Visible());
+                      EXPECT_FALSE(form->TimerSpent->Enabled() || form->TimerCopyFile->Enabled());
+                      Click(form->btnRestart);
+                  });
+
+    ExpectClosedAfterThreeSeconds(RunJob(true));
+
+    EXPECT_EQ(ReadBytes(OnUsb(second + L"next.txt")), "the next folder");
+    EXPECT_EQ(FilesDone, 2u);
+}
+
+TEST_F(CopyWindowTest, ButtonsChangeNothingWhileAStoppedWorkerEnds)
+{
+    std::wstring a = NewHostFolder(L"st");
+    WriteTree(a, {{L"big.bin", Big(3 << 20, 's')}});
+    AddHost(a, true);
+    FileCallHooks().WriteGate.Arm(OnUsb(a).substr(2));
+    script->Then(
+        "copy held mid-file", [] { return FileCallHooks().WriteGate.WasReached(); },
+        [this] { Click(form->btnCancel); });
+    // Yes while the worker is still held: the job waits for it, pumping messages.
+    AnswerNext(IDYES);
+    script->After("stopping", 200,
+                  [this]
+                  {
+                      ASSERT_NE(form->CopyThread, nullptr) << "the worker ended while held";
+                      Click(form->btnPause);
+                      Click(form->btnCancel);
+                      EXPECT_TRUE(form->btnPause->Visible()) << "Pause acted on a stopped worker";
+                      EXPECT_FALSE(form->btnRestart->Visible());
+                      FileCallHooks().WriteGate.Open();
+                  });
+
+    ExpectClosedAtOnce(RunJob(true));
+
+    EXPECT_EQ(asked.size(), 1u) << "Cancel asked again";
+    EXPECT_FALSE(FileExists(OnUsb(a + L"big.bin")));
+    EXPECT_FALSE(form->Stopping);
+}
+
 // ---- Failures -----------------------------------------------------------------------------
 
 TEST_F(CopyWindowTest, EachFailureGroupGivesItsLineAndTheExtentStaysAcrossJobs)
