@@ -120,6 +120,30 @@ TEST(CommandLineTest, ParseCommandLineReadsTheProgramsOwnArguments)
 
 // ---------------------------------------------------------------------------------------------
 
+class EntryApp : public CWinApp
+{
+public:
+    BOOL InitInstance() override
+    {
+        ranInit = true;
+        return FALSE;
+    }
+    int ExitInstance() override { return 42; }
+    bool ranInit = false;
+};
+
+TEST(WinAppTest, EntryRunsInitInstanceThenExitInstanceForItsResult)
+{
+    EntryApp app;
+    EXPECT_EQ(&app, AfxGetApp());
+    HINSTANCE self = ::GetModuleHandleA(nullptr);
+    EXPECT_EQ(42, AfxWinMain(self, nullptr, const_cast<char*>(""), SW_SHOWNORMAL));
+    EXPECT_TRUE(app.ranInit);
+    EXPECT_EQ(self, app.m_hInstance);
+    EXPECT_EQ(self, AfxGetResourceHandle()) << "the program's own file unless chosen otherwise";
+    EXPECT_STREQ("mfc_layer_test", app.m_pszAppName) << "no name given: the program's file name";
+}
+
 TEST(RuntimeClassTest, IsKindOfFollowsTheClassChain)
 {
     CBmpBtnCtrl button;
@@ -436,6 +460,29 @@ TEST_F(DialogTest, ControlsOfTheDialogWorkThroughTheirClasses)
     EXPECT_EQ(IDOK, dlg.DoModal());
     EXPECT_EQ(10, position);
     EXPECT_EQ(1, dlg.m_push.preTranslated);
+}
+
+TEST_F(DialogTest, TheOwnerIsDisabledWhileTheDialogRuns)
+{
+    ParentWindow owner;
+    class OwnedDialog : public ScriptDialog
+    {
+    public:
+        explicit OwnedDialog(CWnd* pOwner) { m_pParentWnd = pOwner; }
+    };
+    OwnedDialog dlg(owner.Wnd());
+    bool ownerEnabledDuring = true;
+    HWND ownerOfDialog = nullptr;
+    dlg.script = [&](ScriptDialog& d)
+    {
+        ownerEnabledDuring = ::IsWindowEnabled(owner.Hwnd()) != FALSE;
+        ownerOfDialog = ::GetWindow(d.m_hWnd, GW_OWNER);
+        d.EndDialog(IDCANCEL);
+    };
+    EXPECT_EQ(IDCANCEL, dlg.DoModal());
+    EXPECT_FALSE(ownerEnabledDuring);
+    EXPECT_EQ(owner.Hwnd(), ownerOfDialog);
+    EXPECT_TRUE(::IsWindowEnabled(owner.Hwnd())) << "enabled again afterwards";
 }
 
 TEST_F(DialogTest, AMissingTemplateGivesMinusOne)
