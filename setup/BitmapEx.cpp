@@ -16,6 +16,13 @@ CBitmapEx::~CBitmapEx()
     m_rgnCached.DeleteObject();
 }
 
+BOOL CBitmapEx::DeleteObject()
+{
+    m_rgnCached.DeleteObject();
+    m_crCached = CLR_INVALID;
+    return CBitmap::DeleteObject();
+}
+
 SIZE CBitmapEx::GetSize() const
 {
     BITMAP bm{};

@@ -14,6 +14,9 @@ public:
     explicit CBitmapEx(const char* lpszResourceName);
     ~CBitmapEx() override;
 
+    // Deletes the bitmap and the region built from it, so that a later picture gets its own.
+    BOOL DeleteObject();
+
     // Width and height of the bitmap; 0 x 0 without one.
     SIZE GetSize() const;
     // The whole bitmap 1:1 with its top-left corner at x, y.

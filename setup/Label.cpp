@@ -186,7 +186,7 @@ CLabel& CLabel::SetTransparent(BOOL bSet)
     return *this;
 }
 
-CLabel& CLabel::SetFlashText(BOOL bActivate)
+void CLabel::RestartFlashTimer(BOOL bActivate, int nFlashKind)
 {
     if (m_bFlashTimerStarted)
         KillTimer(FLASH_TIMER_ID);
@@ -195,33 +195,36 @@ CLabel& CLabel::SetFlashText(BOOL bActivate)
         m_bFlashPhase = FALSE;
         m_bFlashTimerStarted = TRUE;
         SetTimer(FLASH_TIMER_ID, kFlashPeriodMs);
-        m_nFlashKind = 1;
+        m_nFlashKind = nFlashKind;
     }
-    else
+}
+
+CLabel& CLabel::SetFlashText(BOOL bActivate)
+{
+    RestartFlashTimer(bActivate, 1);
+    if (!bActivate)
         m_nFlashKind = 0;
     return *this;
 }
 
 CLabel& CLabel::SetFlashBackground(BOOL bActivate)
 {
-    if (m_bFlashTimerStarted)
-        KillTimer(FLASH_TIMER_ID);
-    if (bActivate)
-    {
-        m_bFlashPhase = FALSE;
-        m_bFlashTimerStarted = TRUE;
-        SetTimer(FLASH_TIMER_ID, kFlashPeriodMs);
-        m_nFlashKind = 2;
-    }
+    RestartFlashTimer(bActivate, 2);
     return *this;
+}
+
+void CLabel::SetLinkMode(int nLinkMode, BOOL bNotifyParent)
+{
+    m_nLinkMode = nLinkMode;
+    m_bNotifyParent = bNotifyParent;
+    // A static control hears of clicks only with SS_NOTIFY.
+    if (m_hWnd)
+        ModifyStyle(m_nLinkMode ? 0 : SS_NOTIFY, m_nLinkMode ? SS_NOTIFY : 0);
 }
 
 CLabel& CLabel::SetOpenLink(BOOL bLink, BOOL bNotifyParent)
 {
-    m_nLinkMode = bLink ? 1 : 0;
-    m_bNotifyParent = bNotifyParent;
-    if (m_hWnd)
-        ModifyStyle(m_nLinkMode ? 0 : SS_NOTIFY, m_nLinkMode ? SS_NOTIFY : 0);
+    SetLinkMode(bLink ? 1 : 0, bNotifyParent);
     return *this;
 }
 
@@ -266,10 +269,7 @@ CLabel& CLabel::SetLogFont(LOGFONTA lf)
 
 CLabel& CLabel::SetMailLink(BOOL bLink, BOOL bNotifyParent)
 {
-    m_nLinkMode = bLink ? 2 : 0;
-    m_bNotifyParent = bNotifyParent;
-    if (m_hWnd)
-        ModifyStyle(m_nLinkMode ? 0 : SS_NOTIFY, m_nLinkMode ? SS_NOTIFY : 0);
+    SetLinkMode(bLink ? 2 : 0, bNotifyParent);
     return *this;
 }
 

@@ -48,6 +48,9 @@ public:
 protected:
     void RebuildFont();
     void RefreshArea();
+    // Kills a started flash timer; when activating, starts it again with the phase reset.
+    void RestartFlashTimer(BOOL bActivate, int nFlashKind);
+    void SetLinkMode(int nLinkMode, BOOL bNotifyParent);
     // Horizontal bands from crStart to crEnd over rc, at most nMaxBands.
     static void FillGradientBands(CDC* pDC, const CRect& rc, COLORREF crStart, COLORREF crEnd, int nMaxBands);
 

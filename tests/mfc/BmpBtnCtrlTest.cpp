@@ -442,15 +442,7 @@ TEST_F(BitmapButtonTest, HoverShowsTheTooltipTextOfItsId)
     button.m_nToolTipTextId = 7; // in the skin module's string table
     button.SendMessage(WM_MOUSEHOVER);
 
-    char text[80] = "";
-    TOOLINFOA ti{};
-    ti.cbSize = TTTOOLINFOA_V2_SIZE;
-    ti.hwnd = parent_->Hwnd();
-    ti.uFlags = TTF_IDISHWND;
-    ti.uId = reinterpret_cast<UINT_PTR>(button.m_hWnd);
-    ti.lpszText = text;
-    button.m_ToolTip.SendMessage(TTM_GETTEXTA, sizeof(text), reinterpret_cast<LPARAM>(&ti));
-    EXPECT_STREQ("Text from the table", text);
+    EXPECT_EQ("Text from the table", mfctest::ToolTipText(button.m_ToolTip, button));
 }
 
 TEST_F(BitmapButtonTest, CustomCursorIsSetOverTheButtonOnly)
@@ -479,6 +471,15 @@ TEST_F(BitmapButtonTest, KeyColourShapesAPlainPushButton)
     EXPECT_FALSE(::PtInRegion(region, 2, 2));
     EXPECT_TRUE(::PtInRegion(region, 50, 10));
     ::DeleteObject(region);
+
+    // New pictures bring their own region: the frame picture's region is not kept for them.
+    button.LoadBitmaps(IDB_NORMAL);
+    button.m_crRegionKey = kFrame;
+    button.MoveAndSizeToBitmap(0, 0);
+    HRGN reloaded = ::CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(ERROR, ::GetWindowRgn(button.m_hWnd, reloaded));
+    EXPECT_TRUE(::PtInRegion(reloaded, 2, 2)) << "the solid picture has no hole";
+    ::DeleteObject(reloaded);
 
     CBmpBtnCtrl defaultButton;
     Make(defaultButton, BS_DEFPUSHBUTTON);

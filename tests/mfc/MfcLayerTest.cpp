@@ -519,15 +519,7 @@ TEST(ToolTipTest, TheToolOfAWindowTakesItsText)
     ASSERT_TRUE(tip.AddTool(&button, "first"));
     tip.UpdateTipText("second", &button);
 
-    char text[80] = "";
-    TOOLINFOA ti{};
-    ti.cbSize = TTTOOLINFOA_V2_SIZE;
-    ti.hwnd = parent.Hwnd();
-    ti.uFlags = TTF_IDISHWND;
-    ti.uId = reinterpret_cast<UINT_PTR>(button.m_hWnd);
-    ti.lpszText = text;
-    tip.SendMessage(TTM_GETTEXTA, sizeof(text), reinterpret_cast<LPARAM>(&ti));
-    EXPECT_STREQ("second", text);
+    EXPECT_EQ("second", mfctest::ToolTipText(tip, button));
 }
 
 } // namespace

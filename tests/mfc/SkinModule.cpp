@@ -170,6 +170,19 @@ void CaptureClient(HWND hWnd, Canvas& canvas)
     ::ReleaseDC(hWnd, hdc);
 }
 
+std::string ToolTipText(CToolTipCtrl& tip, CWnd& tool)
+{
+    char text[256] = "";
+    TOOLINFOA ti{};
+    ti.cbSize = TTTOOLINFOA_V2_SIZE;
+    ti.hwnd = ::GetParent(tool.m_hWnd);
+    ti.uFlags = TTF_IDISHWND;
+    ti.uId = reinterpret_cast<UINT_PTR>(tool.m_hWnd);
+    ti.lpszText = text;
+    tip.SendMessage(TTM_GETTEXTA, sizeof(text), reinterpret_cast<LPARAM>(&ti));
+    return text;
+}
+
 void PumpMessages(DWORD ms)
 {
     DWORD start = ::GetTickCount();

@@ -65,6 +65,9 @@ private:
 // A copy of what a window's client area shows now, after its pending painting.
 void CaptureClient(HWND hWnd, Canvas& canvas);
 
+// The text of the tooltip's tool for a whole window (tool id 0).
+std::string ToolTipText(CToolTipCtrl& tip, CWnd& tool);
+
 // Handles the messages that are waiting, for up to ms milliseconds of quiet.
 void PumpMessages(DWORD ms = 50);
 
