@@ -186,11 +186,15 @@ TEST_P(CancelWhileScanning, AsksThenGoesOnOrClosesWithoutCopying)
     // The scan worker is held at its first comparison until the question is answered.
     FileCallHooks().AttributesGate.Arm(a);
     script->Then(
-        "scan worker held", [] { return FileCallHooks().AttributesGate.WasReached(); },
+        "scan worker held", [] { return FileCallHooks().AttributesGate.WasReached(); }, [] {});
+    // The scan display: files met so far (the held one), files to copy so far (none yet).
+    script->Then(
+        "scan display", [this] { return form->LabelStatus->Caption() == L"1 files have been scanned."; },
         [this]
         {
             SaveScreenshot(form->Handle(), "copywindow_scanning");
-            EXPECT_EQ(form->LabelStatus->Caption(), L"Scanning file ...");
+            EXPECT_EQ(form->LabelTotalFiles->Caption(), L"Total Files: 0");
+            EXPECT_EQ(form->TimerScanFile->Interval(), 200u) << "the scan display ticks every 200 ms";
             Click(form->btnCancel);
         });
     AnswerNext(c.Answer,
