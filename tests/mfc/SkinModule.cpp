@@ -2,8 +2,7 @@
 
 #include "tests/support/TestFiles.h"
 
-#include <cstring>
-#include <memory>
+#include <algorithm>
 #include <mutex>
 #include <stdexcept>
 
