@@ -14,6 +14,13 @@ const wchar_t DeviceConfigFileName[] = L"BRKData\\qconfig.inis";
 const wchar_t LanguageFolderName[] = L"BRKData\\Language\\";
 const wchar_t TrayLauncherFileName[] = L"QX_BRKTray.exe";
 
+#ifndef _WIN64
+// What the shipped 32-bit program reads and writes.
+static_assert(sizeof(void*) == 4, "the shipped program is 32-bit");
+static_assert(sizeof(VS_FIXEDFILEINFO) == 52, "the fixed file information of a version block");
+#endif
+static_assert(sizeof(wchar_t) == 2, "UTF-16 texts and path lists");
+
 TMainForm* MainForm = nullptr;
 int DeviceMatched = 0;
 
