@@ -161,3 +161,21 @@ TEST_F(MainFormTest, DeviceChangeMessagesAreAnsweredWithZero)
     for (WPARAM event : {WPARAM(0x8004), WPARAM(0x0007), WPARAM(0x8000), WPARAM(0x8001)})
         EXPECT_EQ(0, SendMessageW(f->Handle(), WM_DEVICECHANGE, event, 0)) << "event " << event;
 }
+
+TEST_F(MainFormTest, TheTrayMenusCloseSavesAndEndsTheProcessWhateverTheOption)
+{
+    // The process ends inside CloseClick, so it runs in a child process of the test.
+    EXPECT_EXIT(
+        {
+            TMainForm* f = Start();
+            f->CheckBoxClsToSysTray->SetChecked(true);
+            f->CheckBoxOthersExt->SetChecked(true);
+            f->edtOthersExt->SetText(L"saved on close"); // no handler: only a save stores it
+            f->CloseClick(f->Close);
+        },
+        ::testing::ExitedWithCode(0), "");
+    TSettingValues expected;
+    expected.AllExt = 0, expected.OthersExt = 1, expected.OthersExtString = "saved on close";
+    expected.ClsToSysTray = 1;
+    EXPECT_EQ(SettingFileBytes(expected), ReadData(L"Setting.txt"));
+}
