@@ -1,0 +1,125 @@
+# Shared steps of the whole-program scripts: a Wine prefix of the script's own, the program folder
+# with the test variant of the main program and its data folder, the simulated enclosure's file,
+# and the helper that looks at the running program. Sourced, after BRISKO_* are set.
+run=${BRISKO_WINE_RUN:?}
+build=${BRISKO_BUILD:?}
+source_dir=${BRISKO_SOURCE:?}
+sim_program=$build/tests/e2e/QX_Brisko_sim.exe
+probe_program=$build/tests/e2e/e2e_probe.exe
+make_qconfig=$build/data/host/make_qconfig
+data_dir=$build/data/BRKData
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/brisko-e2e.XXXXXX")
+prefix=$work/prefix
+app=$work/app        # the program folder
+usb=$work/usb        # the enclosure's volume, drive E:
+enclosure=$work/enclosure.txt
+export BRISKO_ENCLOSURE="Z:${enclosure//\//\\}"
+export BRISKO_REQUEST_LOG="Z:${work//\//\\}\\requests.log"
+requests=$work/requests.log
+export WINE_DRIVE_E=$usb
+export WINE_RUN_LINGER=60
+caption="Brisko e2e"
+failures=0
+program_pid=
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+cleanup() {
+  if [ -n "$program_pid" ] && kill -0 "$program_pid" 2>/dev/null; then
+    probe close "$caption" >/dev/null 2>&1 || true
+    for _ in $(seq 50); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+  fi
+  WINEPREFIX=$prefix /usr/lib/wine/wineserver -k 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+probe() { "$run" --prefix "$prefix" "$probe_program" "$@" 2>/dev/null | tr -d '\r'; }
+
+# The Windows path of a Linux path (drive Z: is the root of the file system).
+winpath() { local p=$1; echo "Z:${p//\//\\}"; }
+
+# The device configuration in plain text, scrambled into the program's data folder.
+write_config() {
+  printf '%s\r\n' "$@" "MainFormCaption=$caption" >"$work/qconfig.txt"
+  "$make_qconfig" "$work/qconfig.txt" "$app/BRKData/qconfig.inis"
+}
+
+# A path-list file: UTF-16 with byte-order mark, per entry its check mark and its path.
+write_path_list() {
+  local file=$1
+  shift
+  local text=""
+  while [ $# -gt 0 ]; do text+="$1"$'\n'"$2"$'\n'; shift 2; done
+  { printf '\xff\xfe'; printf '%s' "$text" | iconv -f UTF-8 -t UTF-16LE; } >"$file"
+}
+
+# The entries of a path-list file as "<mark> <path>" lines.
+read_path_list() { tail -c +3 "$1" | iconv -f UTF-16LE -t UTF-8 | paste -d' ' - -; }
+
+# Rewrites the enclosure's file at once (the program may read it at any moment).
+write_enclosure() {
+  printf '%s\n' "$@" >"$enclosure.new"
+  mv -f "$enclosure.new" "$enclosure"
+}
+
+# One enclosure with chip q919 on drive E:, pin 9 of its status word at the level given
+# (1: the button is up; 0: held down, for a button wired active low).
+disk_path='\\?\usbstor#disk&ven_qx&prod_bridge_disk&rev_0100#00000001&0#{53f56307-b6bf-11d0-94f2-00a0c91efb8b}'
+enclosure_q919() {
+  write_enclosure "windows = C:\\windows" "[disk]" "path = $disk_path" "chip = q919" "status = 0" \
+    "pin9 = $1" "firmware = 1 0 0 0" "button = 0" "[volume]" "letter = E" "disk = 1"
+}
+no_enclosure() { write_enclosure "windows = C:\\windows"; }
+
+# The program folder: the test variant as QX_Brisko.exe, the shipped data folder, the shipped
+# configuration but for its caption.
+make_program_folder() {
+  mkdir -p "$app" "$usb"
+  cp "$sim_program" "$app/QX_Brisko.exe"
+  cp -r "$data_dir" "$app/BRKData"
+  write_config "Model=919" "FwVer4=0" "BtnGpioNumber=9" "BtnGpioHighActive=0" "BtnGpioVisitGapMilSec=300"
+}
+
+start_program() {
+  "$run" --prefix "$prefix" "$app/QX_Brisko.exe" >"$work/program.out" 2>&1 &
+  program_pid=$!
+  probe wait "$caption" 60 || { fail "the main window did not show"; return 1; }
+}
+
+stop_program() {
+  probe close "$caption" >/dev/null
+  for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$program_pid" 2>/dev/null; then fail "the program did not end after its close box"; return 1; fi
+  wait "$program_pid"
+  local rc=$?
+  [ "$rc" -eq 0 ] || fail "the program ended with exit code $rc"
+  program_pid=
+}
+
+# state KEY: one line of the helper's report on the main window.
+state() { probe state "$caption" | sed -n "s/^$1=//p"; }
+
+# until_state KEY VALUE SECONDS: waits until the report shows that value.
+until_state() {
+  local i
+  for i in $(seq $(($3 * 5))); do
+    [ "$(state "$1")" = "$2" ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+# No message box may be left open: report and answer any.
+check_no_boxes() {
+  local boxes
+  boxes=$(probe boxes)
+  [ -z "$boxes" ] || fail "message boxes were open: $boxes"
+}
+
+finish() {
+  [ "$failures" -eq 0 ] && { echo "PASS"; exit 0; }
+  echo "$failures failure(s)"
+  exit 1
+}
