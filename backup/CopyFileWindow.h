@@ -33,6 +33,7 @@ public:
     virtual TFileTypeBoxes FileTypeBoxes() = 0;
     virtual std::wstring OthersExtText() = 0;
     virtual char* OthersExtBuffer() = 0;
+    // Also read by the workers' callbacks: the texts cannot change while the modal job runs.
     virtual const TLanguageTexts& Texts() = 0;
 
 protected:
