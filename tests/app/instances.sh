@@ -23,11 +23,11 @@ fail() {
 
 # An installation folder with its own caption and the option "start with Windows" stored.
 install() {
-  local dir=$work/$1 caption=$2
+  local dir=$1 caption=$2
   mkdir -p "$dir/BRKData/Language"
   cp "$program" "$dir/"
-  printf 'Model=ALL\r\nMainFormCaption=%s\r\n' "$caption" >"$work/$1.txt"
-  "$make_qconfig" "$work/$1.txt" "$dir/BRKData/qconfig.inis"
+  printf 'Model=ALL\r\nMainFormCaption=%s\r\n' "$caption" >"$dir.txt"
+  "$make_qconfig" "$dir.txt" "$dir/BRKData/qconfig.inis"
   printf '[Option]\r\nStartupWithWindows=1\r\n' >"$dir/BRKData/Setting.txt"
 }
 
@@ -36,21 +36,35 @@ snapshot() {
   (cd "$1/BRKData" && find . -type f -printf '%p %s %T@\n' | sort && find . -type f -exec sha1sum {} + | sort)
 }
 
+# The Run value as the program writes it for a folder: the quoted launcher path, in the program's
+# view of the Linux folder (the drive Z:).
+run_value_of() {
+  local windows=${1//\//\\}
+  printf '"Z:%s\\QX_BRKTray.exe"' "$windows"
+}
+
+# The first program lives in a folder whose Windows path, with its trailing backslash, is 200
+# characters long.
 captionA="Brisko instance A"
 captionB="Brisko instance B"
-install A "$captionA"
-install B "$captionB"
+long=$(printf 'f%.0s' $(seq 1 $((197 - ${#work} - 1))))
+dirA=$work/$long
+dirB=$work/B
+install "$dirA" "$captionA"
+install "$dirB" "$captionB"
+[ ${#dirA} -eq 197 ] || fail "the long folder is ${#dirA} characters"
 tool runkey || fail "the 32-bit Run key cannot be created"
 tool delrunvalue || true
 
-wine_run "$work/A/QX_Brisko.exe" &
+wine_run "$dirA/QX_Brisko.exe" &
 pids+=($!)
 pidA=$!
 tool wait TMainForm "$captionA" 60 || fail "the first instance shows no window"
 # The start-up of the first instance wrote the three files and the Run value.
-tool runvalue >/dev/null || fail "the first instance did not write the Run value"
+value=$(tool runvalue | tr -d '\r') || fail "the first instance did not write the Run value"
+[ "$value" = "$(run_value_of "$dirA")" ] || fail "the Run value is $value"
 for f in Setting.txt Host.txt Device.txt; do
-  [ -f "$work/A/BRKData/$f" ] || fail "the first instance did not write $f"
+  [ -f "$dirA/BRKData/$f" ] || fail "the first instance did not write $f"
 done
 
 # Minimise the first instance to its icon, then start the same installation again.
@@ -58,15 +72,15 @@ tool send TMainForm "$captionA" 0x112 0xF020 || fail "cannot minimise the first 
 sleep 1
 tool state TApplication "$captionA" | grep -q 'iconic=1' || fail "the first instance is not minimised"
 tool delrunvalue
-before=$(snapshot "$work/A")
+before=$(snapshot "$dirA")
 sleep 1.1 # a rewrite would show in the modification times
 
 set +e
-timeout 60 "$BRISKO_WINE_RUN" --prefix "$BRISKO_WINEPREFIX" "$work/A/QX_Brisko.exe"
+timeout 60 "$BRISKO_WINE_RUN" --prefix "$BRISKO_WINEPREFIX" "$dirA/QX_Brisko.exe"
 rc=$?
 set -e
 [ "$rc" -eq 0 ] || fail "the second start ended with exit code $rc"
-[ "$(snapshot "$work/A")" = "$before" ] || fail "the second start changed the data folder"
+[ "$(snapshot "$dirA")" = "$before" ] || fail "the second start changed the data folder"
 if tool runvalue >/dev/null; then fail "the second start wrote the Run value"; fi
 kill -0 "$pidA" 2>/dev/null || fail "the first instance has ended"
 tool wait TMainForm "$captionA" 10 || fail "the first instance was not restored"
@@ -79,10 +93,13 @@ echo "$form" | grep -q 'visible=1' || fail "the first instance's window is hidde
 echo "$form" | grep -q 'foreground=1' || fail "the first instance's window is not in the foreground"
 
 # Another caption is another mutex: both programs run side by side.
-wine_run "$work/B/QX_Brisko.exe" &
+wine_run "$dirB/QX_Brisko.exe" &
 pids+=($!)
 pidB=$!
 tool wait TMainForm "$captionB" 60 || fail "the program with the other caption shows no window"
+# Its start wrote the Run value again, now with the launcher of its own folder.
+value=$(tool runvalue | tr -d '\r') || fail "the other program did not write the Run value"
+[ "$value" = "$(run_value_of "$dirB")" ] || fail "the Run value is $value"
 kill -0 "$pidA" 2>/dev/null || fail "the first program has ended"
 tool wait TMainForm "$captionA" 5 || fail "the first program's window has gone"
 
@@ -91,7 +108,7 @@ tool state TMainForm "$captionA" | grep -q "foreground=0" || fail "the other pro
 
 # With the other program in front, a further start brings the first back to the top and ends the same way.
 set +e
-timeout 60 "$BRISKO_WINE_RUN" --prefix "$BRISKO_WINEPREFIX" "$work/A/QX_Brisko.exe"
+timeout 60 "$BRISKO_WINE_RUN" --prefix "$BRISKO_WINEPREFIX" "$dirA/QX_Brisko.exe"
 rc=$?
 set -e
 [ "$rc" -eq 0 ] || fail "the third start ended with exit code $rc"
@@ -100,7 +117,7 @@ echo "its main window after the third start: $form"
 echo "$form" | grep -q 'foreground=1' || fail "the first instance's window is not in the foreground"
 
 # Both close on WM_CLOSE, save and end with exit code 0.
-rm -f "$work/A/BRKData/Setting.txt" "$work/B/BRKData/Setting.txt"
+rm -f "$dirA/BRKData/Setting.txt" "$dirB/BRKData/Setting.txt"
 tool post TMainForm "$captionA" 0x10 0
 tool post TMainForm "$captionB" 0x10 0
 for pid in "$pidA" "$pidB"; do
@@ -111,8 +128,8 @@ for pid in "$pidA" "$pidB"; do
   set -e
   [ "$rc" -eq 0 ] || fail "a program ended with exit code $rc"
 done
-for dir in A B; do
-  [ -f "$work/$dir/BRKData/Setting.txt" ] || fail "program $dir did not save on closing"
+for dir in "$dirA" "$dirB"; do
+  [ -f "$dir/BRKData/Setting.txt" ] || fail "the program in $dir did not save on closing"
 done
 tool delrunvalue || true
 echo "PASS"
