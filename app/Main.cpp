@@ -24,12 +24,6 @@ static_assert(sizeof(wchar_t) == 2, "UTF-16 texts and path lists");
 TMainForm* MainForm = nullptr;
 int DeviceMatched = 0;
 
-namespace
-{
-
-// The class of the application window, by which a second start finds the first.
-const char kApplicationWindowClass[] = "TApplication";
-
 std::wstring WideFromAnsi(const std::string& text)
 {
     if (text.empty())
@@ -49,6 +43,12 @@ std::string AnsiFromWide(const std::wstring& text)
     WideCharToMultiByte(CP_ACP, 0, text.data(), int(text.size()), &ansi[0], bytes, nullptr, nullptr);
     return ansi;
 }
+
+namespace
+{
+
+// The class of the application window, by which a second start finds the first.
+const char kApplicationWindowClass[] = "TApplication";
 
 // " %d.%d.%d.%d" of the file version in the program's own version resource.
 std::string ReadVersionText(const std::string& exeName)

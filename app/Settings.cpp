@@ -61,26 +61,6 @@ int32_t DecimalValue(const char* text)
     return static_cast<int32_t>(negative ? -value : value);
 }
 
-std::string AnsiFromWide(const std::wstring& text)
-{
-    if (text.empty())
-        return std::string();
-    int bytes = WideCharToMultiByte(CP_ACP, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string ansi(bytes, '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.data(), int(text.size()), &ansi[0], bytes, nullptr, nullptr);
-    return ansi;
-}
-
-std::wstring WideFromAnsi(const std::string& text)
-{
-    if (text.empty())
-        return std::wstring();
-    int units = MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), nullptr, 0);
-    std::wstring wide(units, L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), &wide[0], units);
-    return wide;
-}
-
 std::wstring DataFilePath(TMainForm* form, const wchar_t* relativeName)
 {
     return std::wstring(form->ExeDir) + relativeName;
