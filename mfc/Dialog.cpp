@@ -166,11 +166,14 @@ void CDialog::OnCancel()
 
 void CDialog::OnCancelCommand()
 {
-    // Escape and the close command arrive as IDCANCEL as well: while the dialog's own Cancel
-    // button is disabled the dialog must not end.
+    // Escape and the close command arrive as IDCANCEL as well; like the Windows dialog manager
+    // (and unlike Wine's), a disabled Cancel button turns them into a beep.
     HWND hWndCancel = ::GetDlgItem(m_hWnd, IDCANCEL);
     if (hWndCancel && !::IsWindowEnabled(hWndCancel))
+    {
+        ::MessageBeep(0);
         return;
+    }
     OnCancel();
 }
 
