@@ -76,14 +76,10 @@ std::string ReadVersionText(const std::string& exeName)
     return text;
 }
 
-// The folder of the program file with its trailing backslash, into the 260-unit field.
-void SetExeDir(wchar_t (&exeDir)[MAX_PATH], const std::string& exeName)
+// The folder of the program file with its trailing backslash.
+std::wstring ProgramFolder(const std::string& exeName)
 {
-    std::wstring folder = WideFromAnsi(exeName.substr(0, exeName.rfind('\\') + 1));
-    if (folder.size() >= MAX_PATH)
-        folder.clear(); // cannot be held; the data files are then simply not found
-    folder.copy(exeDir, folder.size());
-    exeDir[folder.size()] = L'\0';
+    return WideFromAnsi(exeName.substr(0, exeName.rfind('\\') + 1));
 }
 
 } // namespace
@@ -108,8 +104,8 @@ TMainForm::TMainForm(TComponent* Owner) : TTntForm(Owner, "TMainForm")
     VersionText = ReadVersionText(exeName);
 
     // 5.
-    std::string exeFolder = exeName.substr(0, exeName.rfind('\\') + 1);
-    ReadDeviceConfig(DeviceConfig, (WideFromAnsi(exeFolder) + DeviceConfigFileName).c_str());
+    const std::wstring programFolder = ProgramFolder(exeName);
+    ReadDeviceConfig(DeviceConfig, (programFolder + DeviceConfigFileName).c_str());
 
     // 6, 7.
     SetCaption(WideFromAnsi(DeviceConfig.MainFormCaption));
@@ -137,8 +133,10 @@ TMainForm::TMainForm(TComponent* Owner) : TTntForm(Owner, "TMainForm")
     ComboBoxDiskLetter->SetStyle(csDropDownList);
     btnHostDel->SetEnabled(false);
 
-    // 13.
-    SetExeDir(ExeDir, exeName);
+    // 13. A folder too long for the field leaves it empty: the data files are then not found.
+    const size_t folderLength = programFolder.size() < MAX_PATH ? programFolder.size() : 0;
+    programFolder.copy(ExeDir, folderLength);
+    ExeDir[folderLength] = L'\0';
 
     // 14.
     LoadPathList(this, std::wstring(ExeDir) + HostListFileName, ListViewHost);
