@@ -259,7 +259,8 @@ void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);
 
 // A modal dialog from a dialog template of the resource module (AfxGetResourceHandle).
 // DoModal answers what EndDialog was given (IDOK from OnOK, IDCANCEL from OnCancel; the close
-// command and Escape reach OnCancel), or -1 when the template cannot be found or created.
+// command and Escape reach OnCancel, except while the dialog's Cancel button is disabled), or -1
+// when the template cannot be found or created.
 class CDialog : public CWnd
 {
     DECLARE_DYNAMIC(CDialog)
