@@ -228,6 +228,12 @@ TEST_F(TextLabelTest, StyleSetters)
     EXPECT_TRUE(label.GetExStyle() & WS_EX_STATICEDGE);
     EXPECT_TRUE(label.GetStyle() & WS_BORDER);
     EXPECT_TRUE(label.GetStyle() & SS_NOTIFY);
+    HCURSOR hand = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32649)); // IDC_HAND
+    label.SetLinkCursor(hand);
+    EXPECT_TRUE(
+        label.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(parent_->Hwnd()), MAKELPARAM(HTCLIENT, 0)))
+        << "the link cursor, whichever window is asked about";
+    EXPECT_EQ(hand, ::GetCursor());
     label.SetSunkenEdge(FALSE).SetBorder(FALSE).SetMailLink(FALSE);
     EXPECT_FALSE(label.GetExStyle() & WS_EX_STATICEDGE);
     EXPECT_FALSE(label.GetStyle() & WS_BORDER);
