@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# "setup.exe s" installs the package silently: the files, the uninstall entry in its order, the links
+# and the compatibility mark; it starts the program when setup.ini asks; a second run replaces all.
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
+
+pkg=$drive_c/pkg
+make_package "$pkg"
+sed -i 's/^LaunchAPInSilentMode=.*/LaunchAPInSilentMode=1/' "$pkg/setup.ini"
+
+wrun 'C:\pkg\setup.exe' s || fail "setup s did not end cleanly"
+# The launch does not wait for the program; give it time to start.
+for _ in $(seq 100); do [ -e "$install_dir/QX_BRKTray.exe.started" ] && break; sleep 0.1; done
+
+expect_tree "$install_dir" "BRKData
+BRKData/Language
+BRKData/Language/Chinese_BIG5.ini
+BRKData/Language/Chinese_GB.ini
+BRKData/Language/English.ini
+BRKData/Language/German.ini
+BRKData/Language/Japenese.ini
+BRKData/Language/Russian.ini
+BRKData/Setting.txt
+BRKData/qconfig.inis
+QX_BRKTray.exe
+QX_BRKTray.exe.started
+QX_Brisko.exe
+Tamblet.exe
+Uninstall
+Uninstall/setup.exe
+Uninstall/setup.ini
+Uninstall/setupCHS.dll
+Uninstall/setupCHT.dll
+Uninstall/setupENU.dll
+Uninstall/setupJPN.dll
+setup.ini" "installed layout"
+cmp -s "$pkg/setup.exe" "$install_dir/Uninstall/setup.exe" || fail "Uninstall/setup.exe is not the package's"
+cmp -s "$pkg/Application/BRKData/Setting.txt" "$install_dir/BRKData/Setting.txt" || fail "Setting.txt differs"
+
+# Launched when asked: the program named by APPFileName, by its quoted path, without arguments.
+started=$(tr -d '\r' <"$install_dir/QX_BRKTray.exe.started" 2>/dev/null || true)
+[ "$started" = '"C:\Program Files (x86)\QX_BRK\QX_BRKTray.exe"' ] || fail "launch command line: $started"
+
+# The registry lists values by name; the order of writing is the unit tests' business.
+values=$(reg_values "$uninstall_key" | LC_ALL=C sort)
+expected='DisplayName=Zorvik Brisko
+DisplayVersion=1.00.00
+Publisher=Zorvik Technology Corp.
+UninstallString="C:\Program Files (x86)\QX_BRK\Uninstall\setup.exe" delpkg'
+[ "$values" = "$expected" ] || fail "uninstall entry: got
+$values"
+reg_values "$run_key" | grep -q '^Zorvik Brisko=' && fail "a Run value was written on NT 6.x"
+
+marks=$(reg_values 'HKCU\SOFTWARE\Microsoft\Windows NT\CurrentVersion\AppCompatFlags\Compatibility Assistant\Persisted')
+echo "$marks" | grep -qx 'c:\\pkg\\setup.exe=0x1' || fail "compatibility mark: $marks"
+
+expect_links
+
+# Again over the installation: every file and link replaced, nothing doubled, no launch this time.
+rm "$install_dir/QX_BRKTray.exe.started"
+echo "old" >"$install_dir/QX_Brisko.exe"
+sed -i 's/^LaunchAPInSilentMode=.*/LaunchAPInSilentMode=0/' "$pkg/setup.ini"
+wrun 'C:\pkg\setup.exe' -S || fail "second setup s did not end cleanly"
+cmp -s "$pkg/Application/QX_Brisko.exe" "$install_dir/QX_Brisko.exe" || fail "QX_Brisko.exe not replaced"
+[ ! -e "$install_dir/QX_BRKTray.exe.started" ] || fail "launched although LaunchAPInSilentMode=0"
+expect_links
+[ "$(reg_values "$uninstall_key" | wc -l)" = 4 ] || fail "uninstall entry after the second install"
+
+finish

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# One setup at a time; Cancel leaves nothing; a wizard without its English library ends silently
+# while the silent install still works; a planted language library's code never runs.
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
+
+pkg=$drive_c/pkg
+make_package "$pkg"
+title='Zorvik Brisko - Installation Wizard'
+
+wrun 'C:\pkg\setup.exe' &
+first=$!
+clicker "$title" wait || fail "no wizard"
+
+# A second setup, silent or not, ends at once and does nothing.
+for args in s ""; do
+  start=$(date +%s)
+  # shellcheck disable=SC2086
+  wrun 'C:\pkg\setup.exe' $args || true
+  [ $(($(date +%s) - start)) -lt 10 ] || fail "a second setup ($args) did not end at once"
+done
+[ ! -e "$install_dir" ] || fail "a second setup installed"
+
+clicker "$title" click 2
+clicker "$title" gone || fail "Cancel did not end the wizard"
+wait_exit "$first" 20 || fail "the wizard's process did not end after Cancel"
+[ ! -e "$install_dir" ] || fail "Cancel installed something"
+wrun reg query "$uninstall_key" >/dev/null 2>&1 && fail "Cancel wrote the uninstall entry"
+
+# No language library at all: the wizard ends without a window, the silent install works.
+rm "$pkg"/setup*.dll
+wrun 'C:\pkg\setup.exe' &
+bare=$!
+wait_exit "$bare" 15 || fail "a wizard without any language library did not end"
+clicker "$title" absent || fail "a wizard without any language library showed a window"
+wrun 'C:\pkg\setup.exe' s || fail "silent install without language libraries"
+[ -e "$install_dir/QX_Brisko.exe" ] || fail "the silent install needs no language library"
+[ ! -e "$install_dir/Uninstall/setupENU.dll" ] || fail "a missing library was copied"
+
+# A planted library with code in its entry point serves its texts, but its code never runs.
+cp "$helpers/plantedlanguage.dll" "$pkg/setupENU.dll"
+rm -f "$drive_c/planted-ran.txt"
+wrun 'C:\pkg\setup.exe' &
+planted=$!
+clicker "$title" wait || fail "no wizard with the planted library"
+dump=$(clicker "$title" dump)
+echo "$dump" | grep -q '^1000 1 1 .* Planted install$' || fail "the planted library's texts are not shown: $dump"
+[ ! -e "$drive_c/planted-ran.txt" ] || fail "the planted library's entry point ran"
+clicker "$title" click 2
+clicker "$title" gone || fail "Cancel did not end the wizard"
+wait_exit "$planted" 20 || true
+[ ! -e "$drive_c/planted-ran.txt" ] || fail "the planted library's entry point ran"
+
+finish
