@@ -37,3 +37,20 @@ endforeach()
 # install themselves into Application, the data folder into Application/BRKData.
 install(TARGETS setup RUNTIME DESTINATION .)
 install(FILES setup.ini DESTINATION .)
+
+# The installation package folder in the build tree, from every install rule: package/.
+add_custom_target(setup_package
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/package
+  COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --prefix ${CMAKE_BINARY_DIR}/package
+  COMMENT "Assembling the installation package in package/"
+  VERBATIM)
+add_dependencies(setup_package setup setupENU setupCHT setupCHS setupJPN)
+# The programs and the data folder come from other folders, known once all are read.
+function(setup_package_depends_on_the_programs)
+  foreach(target QX_Brisko QX_BRKTray brisko_data)
+    if(TARGET ${target})
+      add_dependencies(setup_package ${target})
+    endif()
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL setup_package_depends_on_the_programs)
