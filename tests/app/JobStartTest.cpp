@@ -351,11 +351,22 @@ TEST_F(MainFormTest, BackupAndRestoreRunInTheCopyWindowAndSaveAfterwards)
     TMainForm* f = Start();
     f->ComboBoxDiskLetter->Items()->Add(L"N:\\");
     f->ComboBoxDiskLetter->SetItemIndex(0);
+    testsupport::TempDir host(L"host");
+    ASSERT_EQ(L':', host.Path()[1]);
+    ASSERT_TRUE(testsupport::WriteBytes(host / L"photo.jpg", "jpeg"));
     AddEntry(f->ListViewHost, L"C:\\not checked\\", false);
+    AddEntry(f->ListViewHost, host.Path(), true);
     AddEntry(f->ListViewDevice, L"N:\\Backup\\C\\old\\", true);
     testsupport::RemoveTree(DataPath(L"Device.txt"));
 
     f->btnBackupClick(f->btnBackup);
+
+    // One unchecked entry for the folder the backup copied, stored in Device.txt.
+    const std::wstring copied = L"N:\\Backup\\" + host.Path().substr(0, 1) + host.Path().substr(2);
+    EXPECT_EQ("jpeg", testsupport::ReadBytes(copied + L"photo.jpg"));
+    EXPECT_EQ((std::vector<TPathEntry>{{false, copied}}), Entries(f->ListViewDevice));
+    EXPECT_EQ(PathListBytes({{false, copied}}), ReadData(L"Device.txt")) << "saved after the job";
+    testsupport::RemoveTree(L"N:\\Backup\\");
 
     EXPECT_FALSE(CopyFileForm->Showing());
     EXPECT_TRUE(CopyFileForm->IsBackup);
@@ -364,9 +375,8 @@ TEST_F(MainFormTest, BackupAndRestoreRunInTheCopyWindowAndSaveAfterwards)
     EXPECT_EQ(L"Cancel!", CopyFileForm->btnCancel->Caption());
     EXPECT_EQ(L"Close!", CopyFileForm->btnClose->Caption());
     EXPECT_EQ(L"Restart!", CopyFileForm->btnRestart->Caption());
-    EXPECT_EQ(0, f->ListViewDevice->Items()->Count()) << "a backup rebuilds the backup-folder list";
-    EXPECT_EQ("\xFF\xFE", ReadData(L"Device.txt")) << "saved after the job";
 
+    f->ListViewDevice->Items()->Clear();
     AddEntry(f->ListViewDevice, L"N:\\Backup\\C\\old\\", false);
     testsupport::RemoveTree(DataPath(L"Device.txt"));
     f->btnRestoreClick(f->btnRestore);
