@@ -12,6 +12,12 @@ TTntPageControl::TTntPageControl(TComponent* AOwner)
 {
 }
 
+TTntPageControl::~TTntPageControl()
+{
+    for (TTntTabSheet* page : pages_)
+        page->pageControl_ = nullptr;
+}
+
 void TTntPageControl::CreateParams(TCreateParams& params)
 {
     TWinControl::CreateParams(params);

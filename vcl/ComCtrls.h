@@ -20,6 +20,7 @@ class TTntPageControl : public TWinControl
 {
 public:
     explicit TTntPageControl(TComponent* AOwner);
+    ~TTntPageControl() override;
     void SetStyle(TTabStyle style);
     void SetTabWidth(int width);   // 0: each tab as wide as its caption
     void SetTabHeight(int height); // 0: the font's height
@@ -72,6 +73,7 @@ protected:
 
 private:
     TTntPageControl* pageControl_;
+    friend class TTntPageControl;
 };
 
 enum TItemChange

@@ -4,6 +4,8 @@
 
 #include <commctrl.h>
 
+#include <cstdlib>
+
 static std::wstring WideFromAnsi(const std::string& text)
 {
     if (text.empty())
@@ -31,7 +33,7 @@ static std::string AnsiFromWide(const std::wstring& text)
 TCustomForm::TCustomForm(TComponent* AOwner, const char* windowClassName)
     : TWinControl(AOwner), className_(WideFromAnsi(windowClassName)), position_(poDesigned),
       borderIcons_(biSystemMenu | biMinimize | biMaximize), borderStyle_(bsSizeable), modalResult_(mrNone),
-      modal_(false), activating_(false), focused_(nullptr)
+      modal_(false), activating_(false), activations_(0), focused_(nullptr)
 {
     Application->Initialize();
     visible_ = false;
@@ -179,6 +181,7 @@ void TCustomForm::DoActivate()
     if (activating_)
         return;
     activating_ = true;
+    ++activations_;
     try
     {
         if (OnActivate)
@@ -265,7 +268,14 @@ int TCustomForm::ShowModal()
     };
     try
     {
+        int activationsBefore = activations_;
         Show(); // activates the form: OnActivate runs here
+        // A program in the background may not take the foreground; the form still becomes the
+        // active window of its thread, and its OnActivate (which may run the whole job) runs once.
+        if (activations_ == activationsBefore && GetActiveWindow() != handle_)
+            SetActiveWindow(handle_);
+        if (activations_ == activationsBefore)
+            DoActivate();
         for (;;)
         {
             if (Application->Terminated())
@@ -390,15 +400,29 @@ TApplication::TApplication()
 
 TApplication::~TApplication()
 {
+    Done();
+}
+
+// The forms go before the program's other static objects, which their destructors may still use.
+static void DoneApplication()
+{
+    Application->Done();
+}
+
+void TApplication::Done()
+{
     DestroyComponents();
+    mainForm_ = nullptr;
     if (handle_)
         DestroyWindow(handle_);
+    handle_ = nullptr;
 }
 
 void TApplication::Initialize()
 {
     if (handle_)
         return;
+    std::atexit(DoneApplication);
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES |
                                                           ICC_TAB_CLASSES | ICC_LISTVIEW_CLASSES |
                                                           ICC_PROGRESS_CLASS};

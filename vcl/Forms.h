@@ -96,7 +96,8 @@ private:
     TModalResult modalResult_;
     bool modal_;
     bool activating_;
-    HWND focused_; // the control that had the focus when the form was last deactivated
+    int activations_; // OnActivate runs so far, to see whether a showing activated the form
+    HWND focused_;    // the control that had the focus when the form was last deactivated
 };
 
 // The class library's form: its caption is 8-bit text (system ANSI code page).
@@ -126,6 +127,8 @@ public:
     // Creates the hidden application window (class "TApplication", text Title) and prepares the
     // common controls and COM for the shell dialogs.
     void Initialize();
+    // Frees the forms and the application window; runs when the program exits.
+    void Done();
 
     std::string Title() const { return title_; } // 8-bit text, system ANSI code page
     void SetTitle(const std::string& title);
