@@ -25,6 +25,10 @@ struct SetupThreadParams
     BOOL bUninstall;
 };
 
+#ifndef _WIN64
+static_assert(sizeof(SetupThreadParams) == 268, "a 260-byte folder, a window handle and a 32-bit flag");
+#endif
+
 DWORD WINAPI SetupThreadProc(LPVOID parameter);
 
 class CLangSetupDlg : public CDialog

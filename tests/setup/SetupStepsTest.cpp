@@ -546,3 +546,28 @@ TEST_F(SetupStepsTest, ShortcutsAreReplacedAndTheStartMenuFolderGoesWhenEmpty)
     DoUninstall(&info);
     EXPECT_FALSE(Exists(menuFolder)) << "an emptied folder goes; left: " << ListFolder(menuFolder);
 }
+
+TEST_F(SetupStepsTest, AnEmptyApplicationNameMakesAndDeletesNoLinks)
+{
+    // Links without a name would be "<folder>\\.lnk", and the removal would reach into the Programs
+    // folder itself.
+    std::string programs = SpecialFolder(CSIDL_COMMON_PROGRAMS);
+    std::string foreignLink = programs + "\\Uninstall.lnk";
+    bool hadForeign = Exists(foreignLink);
+    if (!hadForeign)
+        Write(foreignLink, "another product's link");
+    SetupInfo info = MakeInfo(installDir_, entry_);
+    info.AppName[0] = '\0';
+
+    DoInstall(PathOf(package_).c_str(), &info);
+    EXPECT_TRUE(Exists(installDir_ + "\\QX_Brisko.exe")) << "the files are installed all the same";
+    EXPECT_FALSE(Exists(SpecialFolder(CSIDL_DESKTOPDIRECTORY) + "\\.lnk"));
+    EXPECT_FALSE(Exists(programs + "\\.lnk"));
+
+    DoUninstall(&info);
+    EXPECT_FALSE(Exists(installDir_ + "\\QX_Brisko.exe"));
+    EXPECT_TRUE(Exists(foreignLink)) << "a link in the Programs folder itself is not ours";
+    EXPECT_TRUE(Exists(programs)) << "the Programs folder stays";
+    if (!hadForeign)
+        DeleteFileA(foreignLink.c_str());
+}

@@ -3,6 +3,7 @@
 //   wizardclicker TITLE wait [ID]     waits (20 s) for the wizard, and for control ID to be visible
 //   wizardclicker TITLE running       waits for the Running state (Install/Remove disabled)
 //   wizardclicker TITLE click ID      clicks control ID as the mouse would
+//   wizardclicker TITLE command ID    sends the wizard the command ID (IDOK: Enter, IDCANCEL: Escape)
 //   wizardclicker TITLE dump          prints the window and each control: "id visible enabled text"
 //   wizardclicker TITLE gone          waits (20 s) for the wizard to end
 //   wizardclicker TITLE absent        succeeds when no such window exists now
@@ -120,6 +121,11 @@ int main(int argc, char** argv)
         LPARAM point = MAKELPARAM(r.right / 2, r.bottom / 2);
         SendMessageA(control, WM_LBUTTONDOWN, MK_LBUTTON, point);
         SendMessageA(control, WM_LBUTTONUP, 0, point);
+        return 0;
+    }
+    if (strcmp(action, "command") == 0)
+    {
+        SendMessageA(wizard, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
         return 0;
     }
     return 2;

@@ -20,11 +20,37 @@ for args in s ""; do
 done
 [ ! -e "$install_dir" ] || fail "a second setup installed"
 
+# Enter (the IDOK command) does not end the wizard before Finish is shown.
+clicker "$title" command 1
+sleep 0.5
+clicker "$title" wait || fail "Enter ended the wizard while it was ready"
+
 clicker "$title" click 2
 clicker "$title" gone || fail "Cancel did not end the wizard"
 wait_exit "$first" 20 || fail "the wizard's process did not end after Cancel"
 [ ! -e "$install_dir" ] || fail "Cancel installed something"
 wrun reg query "$uninstall_key" >/dev/null 2>&1 && fail "Cancel wrote the uninstall entry"
+
+# An install whose launch box is cleared before Finish starts nothing; Enter and Escape while it
+# runs end nothing.
+wrun 'C:\pkg\Application\QX_Brisko.exe' window 'Zorvik Brisko' 2000 &
+clicker 'Zorvik Brisko' wait || fail "the stand-in main program did not show its window"
+wrun 'C:\pkg\setup.exe' &
+second=$!
+clicker "$title" wait || fail "no wizard for the second install"
+clicker "$title" click 1000
+clicker "$title" running || fail "the install did not start"
+clicker "$title" command 1
+clicker "$title" command 2
+clicker "$title" wait 1 || fail "Enter or Escape ended a running install"
+clicker "$title" click 1008
+clicker "$title" click 1
+clicker "$title" gone || fail "Finish did not end the wizard"
+wait_exit "$second" 20 || fail "the wizard's process did not end after Finish"
+sleep 2
+[ -e "$install_dir/QX_BRKTray.exe" ] || fail "the wizard did not install"
+[ ! -e "$install_dir/QX_BRKTray.exe.started" ] || fail "launched with the box cleared"
+rm -rf "$install_dir"
 
 # No language library at all: the wizard ends without a window, the silent install works.
 rm "$pkg"/setup*.dll
