@@ -4,12 +4,16 @@
 //   wizardclicker TITLE running       waits for the Running state (Install/Remove disabled)
 //   wizardclicker TITLE click ID      clicks control ID as the mouse would
 //   wizardclicker TITLE command ID    sends the wizard the command ID (IDOK: Enter, IDCANCEL: Escape)
+//   wizardclicker TITLE drag X Y DX DY  presses the mouse at client point X,Y, moves it by DX,DY and
+//                                     releases it; prints the window's new position
 //   wizardclicker TITLE dump          prints the window and each control: "id visible enabled text"
 //   wizardclicker TITLE gone          waits (20 s) for the wizard to end
 //   wizardclicker TITLE absent        succeeds when no such window exists now
 //
 // Exit code 0 on success, 1 on a timeout or a missing window.
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -65,6 +69,10 @@ void Dump(HWND wizard)
         printf("%d %d %d %ld,%ld,%ld,%ld %s\n", GetDlgCtrlID(child), IsWindowVisible(child) ? 1 : 0,
                IsWindowEnabled(child) ? 1 : 0, r.left - window.left, r.top - window.top, r.right - r.left,
                r.bottom - r.top, text);
+        char className[64] = "";
+        GetClassNameA(child, className, sizeof className);
+        if (lstrcmpiA(className, PROGRESS_CLASSA) == 0)
+            printf("progress %d\n", static_cast<int>(SendMessageA(child, PBM_GETPOS, 0, 0)));
     }
     char caption[1024] = "";
     GetWindowTextA(wizard, caption, sizeof caption);
@@ -121,6 +129,33 @@ int main(int argc, char** argv)
         LPARAM point = MAKELPARAM(r.right / 2, r.bottom / 2);
         SendMessageA(control, WM_LBUTTONDOWN, MK_LBUTTON, point);
         SendMessageA(control, WM_LBUTTONUP, 0, point);
+        return 0;
+    }
+    if (strcmp(action, "drag") == 0 && argc == 7)
+    {
+        POINT at = {atoi(argv[3]), atoi(argv[4])};
+        ClientToScreen(wizard, &at);
+        const int dx = atoi(argv[5]);
+        const int dy = atoi(argv[6]);
+        auto mouse = [](DWORD flags, int x, int y)
+        {
+            INPUT input = {};
+            input.type = INPUT_MOUSE;
+            input.mi.dx = x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
+            input.mi.dy = y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
+            input.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
+            SendInput(1, &input, sizeof input);
+            Sleep(100);
+        };
+        mouse(0, at.x, at.y);
+        mouse(MOUSEEVENTF_LEFTDOWN, at.x, at.y);
+        for (int step = 1; step <= 4; ++step)
+            mouse(0, at.x + dx * step / 4, at.y + dy * step / 4);
+        mouse(MOUSEEVENTF_LEFTUP, at.x + dx, at.y + dy);
+        Sleep(300);
+        RECT window;
+        GetWindowRect(wizard, &window);
+        printf("moved %ld %ld\n", window.left, window.top);
         return 0;
     }
     if (strcmp(action, "command") == 0)

@@ -21,9 +21,9 @@ expect_control() {
   [ $# -lt 4 ] || [ "$text" = "$4" ] || fail "$state: control $1 text '$text', expected '$4'"
 }
 
-# A running main program whose window takes 2.5 s to close: the install waits for it, so the
+# A running main program whose window takes 4 s to close: the install waits for it, so the
 # Running state lasts long enough to be seen.
-wrun 'C:\pkg\Application\QX_Brisko.exe' window 'Zorvik Brisko' 2500 &
+wrun 'C:\pkg\Application\QX_Brisko.exe' window 'Zorvik Brisko' 4000 &
 clicker 'Zorvik Brisko' wait || fail "the stand-in main program did not show its window"
 
 wrun 'C:\pkg\setup.exe' &
@@ -47,6 +47,15 @@ expect_control 1001 1 1 'The wizard is ready to begin the installation.'
 expect_control 1002 1 1 'Click Install to begin the installation. Click Cancel to exit the wizard.'
 expect_control 1005 1 1 "$install_title"
 
+# Pressing on the background or on a label and moving drags the borderless window; on a button not.
+moved=$(clicker "$install_title" drag 100 300 -60 40)
+[ "$moved" = "moved 160 219" ] || fail "drag on the background: $moved"
+moved=$(clicker "$install_title" drag 300 200 30 30)
+[ "$moved" = "moved 190 249" ] || fail "drag on the message label: $moved"
+moved=$(clicker "$install_title" drag 507 391 30 30)
+[ "$moved" = "moved 190 249" ] || fail "drag on the Cancel button: $moved"
+clicker "$install_title" wait || fail "a press on Cancel released outside it ended the wizard"
+
 clicker "$install_title" click 1000
 state=install-running
 clicker "$install_title" running || fail "$state: never reached"
@@ -60,6 +69,12 @@ expect_control 1004 1 0
 expect_control 1003 1 1
 expect_control 1001 1 1 'The installation is in progress...'
 expect_control 1002 1 1 'Copying files...'
+# The bar climbs by 5 every 200 ms and waits at 95 for the end.
+pos=$(echo "$dump" | sed -n 's/^progress //p')
+[ -n "$pos" ] && [ "$pos" -gt 0 ] && [ "$pos" -le 95 ] && [ $((pos % 5)) = 0 ] || fail "$state: progress $pos"
+sleep 3.5
+later=$(clicker "$install_title" dump | sed -n 's/^progress //p')
+[ "$later" -gt "$pos" ] || fail "$state: the bar did not climb ($pos, then $later)"
 
 state=install-finished
 clicker "$install_title" wait 1 || fail "$state: Finish never shown"
@@ -117,6 +132,7 @@ expect_control 2 1 0
 expect_control 1003 1 1
 expect_control 1008 0 1
 expect_control 1001 1 1 'The wizard has completed the removal successfully.'
+echo "$dump" | grep -qx 'progress 100' || fail "$state: the bar does not stand at 100"
 expect_control 1002 1 1 'Click Finish to exit the wizard.'
 clicker "$uninstall_title" click 1
 clicker "$uninstall_title" gone || fail "Finish did not end the uninstall wizard"
