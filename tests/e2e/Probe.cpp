@@ -11,6 +11,8 @@
 //   probe windows <title>               prints the number of main windows with that title
 //   probe processes <file name>         prints the number of processes of that program file
 //   probe boxes                         prints the text of every open message box and answers it
+//   probe rect <class> [<title>]        prints the screen rectangle of a shown top-level window of
+//                                       that class: left top width height
 #include <windows.h>
 #include <commctrl.h>
 #include <tlhelp32.h>
@@ -275,7 +277,20 @@ int main(int argc, char** argv)
         return Processes(argv[2]);
     if (command == "boxes")
         return Boxes();
+    if (command == "rect" && (argc == 3 || argc == 4))
+    {
+        for (HWND window : TopLevel(argv[2], argc == 4 ? argv[3] : nullptr))
+        {
+            RECT r;
+            if (IsWindowVisible(window) && GetWindowRect(window, &r))
+            {
+                std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
+                return 0;
+            }
+        }
+        return 1;
+    }
     std::fprintf(stderr,
-                 "usage: probe wait|state|tick|click|devicechange|close|windows|processes|boxes ...\n");
+                 "usage: probe wait|state|tick|click|devicechange|close|windows|processes|boxes|rect ...\n");
     return 2;
 }

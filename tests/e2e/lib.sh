@@ -12,14 +12,14 @@ data_dir=$build/data/BRKData
 work=$(mktemp -d "${TMPDIR:-/tmp}/brisko-e2e.XXXXXX")
 prefix=$work/prefix
 app=$work/app        # the program folder
-usb=$work/usb        # the enclosure's volume, drive E:
+usb=${usb:-$work/usb} # the enclosure's volume, drive E:
 enclosure=$work/enclosure.txt
 export BRISKO_ENCLOSURE="Z:${enclosure//\//\\}"
 export BRISKO_REQUEST_LOG="Z:${work//\//\\}\\requests.log"
 requests=$work/requests.log
 export WINE_DRIVE_E=$usb
 export WINE_RUN_LINGER=60
-caption="Brisko e2e"
+caption=${caption:-Brisko e2e}
 failures=0
 program_pid=
 
@@ -73,12 +73,13 @@ enclosure_q919() {
 }
 no_enclosure() { write_enclosure "windows = C:\\windows"; }
 
-# The program folder: the test variant as QX_Brisko.exe, the shipped data folder, the shipped
-# configuration but for its caption.
+# The program folder: the test variant as QX_Brisko.exe and the shipped data folder; with "shipped"
+# its configuration as it ships, otherwise the same values under the caption of the tests.
 make_program_folder() {
   mkdir -p "$app" "$usb"
   cp "$sim_program" "$app/QX_Brisko.exe"
   cp -r "$data_dir" "$app/BRKData"
+  [ "${1:-}" = shipped ] && return 0
   write_config "Model=919" "FwVer4=0" "BtnGpioNumber=9" "BtnGpioHighActive=0" "BtnGpioVisitGapMilSec=300"
 }
 
@@ -92,8 +93,8 @@ stop_program() {
   probe close "$caption" >/dev/null
   for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$program_pid" 2>/dev/null; then fail "the program did not end after its close box"; return 1; fi
-  wait "$program_pid"
-  local rc=$?
+  local rc=0
+  wait "$program_pid" || rc=$?
   [ "$rc" -eq 0 ] || fail "the program ended with exit code $rc"
   program_pid=
 }
