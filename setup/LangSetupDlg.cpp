@@ -15,6 +15,10 @@ const UINT_PTR kProgressTimer = 100;
 const UINT kProgressPeriodMs = 200;
 const COLORREF kKeyColour = RGB(255, 0, 255);
 const COLORREF kPanelColour = RGB(71, 93, 173); // shown where no background picture loaded
+// The labels draw the language library's 8-bit texts; a font of the system's own character set
+// decodes them in the system's code page, where the Western set would turn Chinese and Japanese
+// into Latin letters.
+const BYTE kLabelCharSet = DEFAULT_CHARSET;
 
 SetupThreadParams s_threadParams;
 
@@ -114,7 +118,7 @@ void CLangSetupDlg::InitTexts()
 
     m_lblTitle.SetText(m_szCaption)
         .SetTextColor(RGB(85, 0, 0))
-        .SetFontName("Arial", 0)
+        .SetFontName("Arial", kLabelCharSet)
         .SetFontSize(11)
         .SetFontBold(TRUE)
         .SetTransparent(TRUE);
@@ -143,13 +147,13 @@ void CLangSetupDlg::InitTexts()
 
     m_lblHeading.SetText(heading)
         .SetTextColor(RGB(255, 255, 255))
-        .SetFontName("Arial", 0)
+        .SetFontName("Arial", kLabelCharSet)
         .SetFontSize(10)
         .SetFontBold(TRUE)
         .SetTransparent(TRUE);
     m_lblMessage.SetText(message)
         .SetTextColor(RGB(255, 255, 255))
-        .SetFontName("Arial", 0)
+        .SetFontName("Arial", kLabelCharSet)
         .SetFontSize(9)
         .SetFontBold(TRUE)
         .SetTransparent(TRUE);
