@@ -3,6 +3,7 @@
 #include "setup/LangSetupApp.h"
 #include "setup/QXCommandLineInfo.h"
 #include "setup/Resource.h"
+#include "setup/SetupSystem.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,12 @@ protected:
     TempDir dir_{L"lang"};
     std::string folder_;
 };
+
+TEST(SystemProbesTest, AnswerAsThe32BitProgramOn64BitWindows7)
+{
+    EXPECT_EQ(IsWow64(), 1) << "this build stands in for the 32-bit program on 64-bit Windows";
+    EXPECT_EQ(IsWinNT6(), 1) << "Wine reports Windows 7, version 6.1";
+}
 
 TEST_F(LanguageLibraryTest, LoadsTheLanguageOrFallsBackToEnglish)
 {

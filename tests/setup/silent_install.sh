@@ -7,7 +7,8 @@ pkg=$drive_c/pkg
 make_package "$pkg"
 sed -i 's/^LaunchAPInSilentMode=.*/LaunchAPInSilentMode=1/' "$pkg/setup.ini"
 
-wrun 'C:\pkg\setup.exe' s || fail "setup s did not end cleanly"
+# Started by a path in mixed case: the compatibility mark is named by the lower-cased one.
+wrun 'C:\Pkg\SETUP.exe' s || fail "setup s did not end cleanly"
 # The launch does not wait for the program; give it time to start.
 for _ in $(seq 100); do [ -e "$install_dir/QX_BRKTray.exe.started" ] && break; sleep 0.1; done
 
