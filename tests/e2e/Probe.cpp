@@ -11,6 +11,7 @@
 //   probe windows <title>               prints the number of main windows with that title
 //   probe processes <file name>         prints the number of processes of that program file
 //   probe boxes                         prints the text of every open message box and answers it
+//   probe move <title> <left> <top>     moves the main window, as a user drags it
 //   probe rect <class> [<title>]        prints the screen rectangle of a shown top-level window of
 //                                       that class: left top width height
 #include <windows.h>
@@ -277,6 +278,14 @@ int main(int argc, char** argv)
         return Processes(argv[2]);
     if (command == "boxes")
         return Boxes();
+    if (command == "move" && argc == 5)
+    {
+        HWND main = MainWindow(title);
+        return main && SetWindowPos(main, nullptr, std::atoi(argv[3]), std::atoi(argv[4]), 0, 0,
+                                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE)
+                   ? 0
+                   : 1;
+    }
     if (command == "rect" && (argc == 3 || argc == 4))
     {
         for (HWND window : TopLevel(argv[2], argc == 4 ? argv[3] : nullptr))
@@ -290,7 +299,8 @@ int main(int argc, char** argv)
         }
         return 1;
     }
-    std::fprintf(stderr,
-                 "usage: probe wait|state|tick|click|devicechange|close|windows|processes|boxes|rect ...\n");
+    std::fprintf(
+        stderr,
+        "usage: probe wait|state|tick|click|devicechange|close|windows|processes|boxes|move|rect ...\n");
     return 2;
 }
