@@ -465,3 +465,44 @@ TEST(Prompts, HooksAnswerMessageBoxesAndTheFolderBrowser)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(Forms, TabMovesTheFocusToTheNextControlAndEnterPressesAButton)
+{
+    TTestForm form(Application, "TKeyboardForm");
+    TTntButton* first = new TTntButton(&form);
+    first->Place(&form, 8, 8, 80, 25);
+    TTntButton* second = new TTntButton(&form);
+    second->Place(&form, 8, 40, 80, 25);
+    int pressed = 0;
+    second->OnClick = [&](TObject*) { ++pressed; };
+    form.Show();
+    Pump(20);
+    first->SetFocus();
+    PostMessageW(first->Handle(), WM_KEYDOWN, VK_TAB, 0);
+    PostMessageW(first->Handle(), WM_KEYUP, VK_TAB, 0);
+    Pump(20);
+    EXPECT_TRUE(second->Focused());
+    PostMessageW(second->Handle(), WM_KEYDOWN, VK_RETURN, 0);
+    PostMessageW(second->Handle(), WM_KEYUP, VK_RETURN, 0);
+    Pump(20);
+    EXPECT_EQ(pressed, 1);
+}
+
+TEST(Errors, AnExceptionInATimerHandlerShowsTheErrorBox)
+{
+    MessageLog prompts;
+    TTimer timer(nullptr);
+    timer.OnTimer = [&](TObject*)
+    {
+        timer.SetEnabled(false);
+        throw Exception(L"Tick failed");
+    };
+    timer.SetInterval(10);
+    ASSERT_TRUE(PumpUntil([&] { return !prompts.boxes.empty(); }, 2000));
+    EXPECT_EQ(prompts.boxes[0].text, L"Tick failed.");
+}
+
+} // namespace

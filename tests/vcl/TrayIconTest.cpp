@@ -166,3 +166,53 @@ TEST_F(TrayIcon, WithoutTheIconMinimiseKeepsTheTaskbarButton)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(TrayIcon, AModalFormStaysShowingWhileTheApplicationIsMinimised)
+{
+    // A job's window must keep refusing a second job while it is hidden in the notification area.
+    vcltest::TTestForm job(Application, "TJobWindow");
+    bool showingWhileMinimised = false, visibleWhileMinimised = true;
+    job.OnActivate = [&](TObject*)
+    {
+        TrayForm->TrayIcon1->Minimize();
+        Pump(20);
+        showingWhileMinimised = job.Showing();
+        visibleWhileMinimised = IsWindowVisible(job.Handle()) != FALSE;
+        TrayForm->TrayIcon1->Restore();
+        Pump(20);
+        PostMessageW(job.Handle(), WM_CLOSE, 0, 0);
+    };
+    job.ShowModal();
+    EXPECT_TRUE(showingWhileMinimised);
+    EXPECT_FALSE(visibleWhileMinimised) << "it disappears with the application";
+    EXPECT_TRUE(IsWindowEnabled(TrayForm->Handle()));
+}
+
+TEST_F(TrayIcon, MenuEntriesShowTheirImagesFromTheImageList)
+{
+    TImageList* images = new TImageList(TrayForm);
+    HICON icon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_INFORMATION));
+    images->AddIcon(icon);
+    images->AddIcon(icon);
+    EXPECT_EQ(images->Count(), 2);
+    TrayForm->TntPopupMenu1->SetImages(images);
+    TrayForm->TntPopupMenu1->Items(0)->SetImageIndex(1);
+    std::vector<HBITMAP> bitmaps;
+    HMENU menu = TrayForm->TntPopupMenu1->BuildMenu(bitmaps);
+    MENUITEMINFOW info = {};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_BITMAP;
+    GetMenuItemInfoW(menu, 0, TRUE, &info);
+    EXPECT_NE(info.hbmpItem, nullptr);
+    GetMenuItemInfoW(menu, 2, TRUE, &info);
+    EXPECT_EQ(info.hbmpItem, nullptr) << "an entry without an image";
+    EXPECT_EQ(bitmaps.size(), 1u);
+    DestroyMenu(menu);
+    for (HBITMAP b : bitmaps)
+        DeleteObject(b);
+}
+
+} // namespace
