@@ -66,4 +66,19 @@ cmp -s "$pkg/Application/QX_Brisko.exe" "$install_dir/QX_Brisko.exe" || fail "QX
 expect_links
 [ "$(reg_values "$uninstall_key" | wc -l)" = 4 ] || fail "uninstall entry after the second install"
 
+# Before NT 6.x (Windows XP x64 here): the Run value names the program with "min", no Tamblet.exe is
+# copied and no compatibility mark is written.
+rm -rf "$install_dir"
+wrun reg delete 'HKCU\SOFTWARE\Microsoft\Windows NT\CurrentVersion\AppCompatFlags\Compatibility Assistant\Persisted' /f \
+  >/dev/null 2>&1 || true
+wrun reg add 'HKCU\Software\Wine' /v Version /d winxp64 /f >/dev/null 2>&1 || fail "could not choose Windows XP"
+wrun reg add "$run_key" /f >/dev/null 2>&1 || fail "could not create the Run key"
+wrun 'C:\pkg\setup.exe' s || fail "setup s on Windows XP did not end cleanly"
+[ -e "$install_dir/QX_BRKTray.exe" ] || fail "nothing installed on Windows XP"
+[ ! -e "$install_dir/Tamblet.exe" ] || fail "Tamblet.exe copied on Windows XP"
+run_value=$(reg_values "$run_key" | sed -n 's/^Zorvik Brisko=//p')
+[ "$run_value" = '"C:\Program Files (x86)\QX_BRK\QX_BRKTray.exe" min' ] || fail "Run value on Windows XP: $run_value"
+reg_values 'HKCU\SOFTWARE\Microsoft\Windows NT\CurrentVersion\AppCompatFlags\Compatibility Assistant\Persisted' |
+  grep -q 'setup.exe' && fail "a compatibility mark on Windows XP"
+
 finish
