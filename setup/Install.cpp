@@ -23,15 +23,17 @@ bool PathExists(const char* path)
 
 void CreateFolderIfMissing(const char* path)
 {
-    if (!PathExists(path))
+    if (path[0] && !PathExists(path))
         CreateDirectoryA(path, nullptr);
 }
 
-// Copies fromFolder\name to toFolder\name, overwriting. A path that does not fit or a copy that
-// fails is skipped.
+// Copies fromFolder\name to toFolder\name, overwriting. A folder left empty because its own path
+// did not fit, a path that does not fit or a copy that fails is skipped.
 void CopyPackageFile(const char* fromFolder, const char* toFolder, const char* name,
                      bool onlyWhenPresent = false)
 {
+    if (!fromFolder[0] || !toFolder[0])
+        return;
     char from[MAX_PATH];
     char to[MAX_PATH];
     if (!ComposePath(from, fromFolder, name) || !ComposePath(to, toFolder, "\\", name))
@@ -135,25 +137,26 @@ void InstallFiles(const char* setupFolder, const SetupInfo* info)
     if (!info->InstallDir[0])
         return;
     const char* installDir = info->InstallDir;
+    // A folder whose path does not fit stays empty, and every step that needs it is skipped.
     char uninstallDir[MAX_PATH];
     char dataDir[MAX_PATH];
-    char languageDir[MAX_PATH];
+    char languageDir[MAX_PATH] = "";
     char packageDir[MAX_PATH];
-    char packageDataDir[MAX_PATH];
-    char packageLanguageDir[MAX_PATH];
+    char packageDataDir[MAX_PATH] = "";
+    char packageLanguageDir[MAX_PATH] = "";
     char programPath[MAX_PATH];
-    if (!ComposePath(uninstallDir, installDir, "\\Uninstall") ||
-        !ComposePath(dataDir, installDir, "\\BRKData") || !ComposePath(languageDir, dataDir, "\\Language") ||
-        !ComposePath(packageDir, setupFolder, "Application\\") ||
-        !ComposePath(packageDataDir, packageDir, "BRKData\\") ||
-        !ComposePath(packageLanguageDir, packageDataDir, "Language\\") ||
-        !ComposePath(programPath, installDir, "\\", info->AppFileName))
-        return;
+    ComposePath(uninstallDir, installDir, "\\Uninstall");
+    if (ComposePath(dataDir, installDir, "\\BRKData"))
+        ComposePath(languageDir, dataDir, "\\Language");
+    if (ComposePath(packageDir, setupFolder, "Application\\") &&
+        ComposePath(packageDataDir, packageDir, "BRKData\\"))
+        ComposePath(packageLanguageDir, packageDataDir, "Language\\");
+    ComposePath(programPath, installDir, "\\", info->AppFileName);
 
     // 1. Folders: Language only inside a BRKData that this install created.
     CreateFolderIfMissing(installDir);
     CreateFolderIfMissing(uninstallDir);
-    if (!PathExists(dataDir))
+    if (dataDir[0] && !PathExists(dataDir))
     {
         CreateDirectoryA(dataDir, nullptr);
         if (PathExists(dataDir))
@@ -181,12 +184,12 @@ void InstallFiles(const char* setupFolder, const SetupInfo* info)
 
     // 3. Start-up value, before NT 6.x only.
     char quotedProgramMin[MAX_PATH];
-    if (!g_bWinNT6 && ComposePath(quotedProgramMin, "\"", programPath, "\" min"))
+    if (!g_bWinNT6 && programPath[0] && ComposePath(quotedProgramMin, "\"", programPath, "\" min"))
         WriteRunValue(info, quotedProgramMin);
 
     // 4. Uninstall entry; never the "Uninstall" key itself.
     char uninstallCommand[MAX_PATH];
-    if (info->AppFolderName[0] &&
+    if (info->AppFolderName[0] && uninstallDir[0] &&
         ComposePath(uninstallCommand, "\"", uninstallDir, "\\", kSetupProgramFile, "\" delpkg"))
         WriteUninstallEntry(info, uninstallCommand);
 }

@@ -499,6 +499,24 @@ TEST_F(SetupStepsTest, TooLongPathsAreSkippedNotCut)
     EXPECT_TRUE(SystemCallsRecorder::boxes.empty());
 }
 
+TEST_F(SetupStepsTest, ALongPackagePathSkipsOnlyTheStepsThatDoNotFit)
+{
+    // A setup folder of 235 characters: "Application\\BRKData\\Language\\" no longer fits behind it,
+    // "setup.exe" still does.
+    std::string base = PathOf(package_);
+    std::string longFolder = base + std::string(235 - base.size() - 1, 'p') + "\\";
+    ASSERT_EQ(longFolder.size(), 235u);
+    ASSERT_TRUE(testsupport::MakeFolders(Widen(longFolder)));
+    Write(longFolder + "setup.exe", "long setup.exe");
+    SetupInfo info = MakeInfo(installDir_, entry_);
+    InstallFiles(longFolder.c_str(), &info);
+    EXPECT_EQ(Read(installDir_ + "\\Uninstall\\setup.exe"), "long setup.exe");
+    EXPECT_TRUE(Exists(installDir_ + "\\BRKData\\Language")) << "the folders are made all the same";
+    EXPECT_EQ(ReadValue(std::string(kUninstallKey) + "\\" + entry_, "DisplayName"), info.AppName)
+        << "the uninstall entry is written all the same";
+    EXPECT_TRUE(SystemCallsRecorder::boxes.empty());
+}
+
 TEST_F(SetupStepsTest, RemoveFilesLeavesTheUserDataAndTheUninstaller)
 {
     SetupInfo info = MakeInfo(installDir_, entry_);
