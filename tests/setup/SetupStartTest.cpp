@@ -163,7 +163,10 @@ TEST_F(LanguageLibraryTest, IsNamedAfterTheProgram)
     EXPECT_EQ(CLangSetupApp::LoadLangResourceDll(Lower(folder_ + "setup.exe").c_str(), 0x0409), nullptr);
     EXPECT_EQ(CLangSetupApp::LoadLangResourceDll(Lower(folder_ + "install").c_str(), 0x0409), nullptr)
         << "a path without .exe";
-    EXPECT_NE(CLangSetupApp::ChooseLangResourceDll(Lower(folder_ + "install.exe").c_str()), nullptr);
+    HMODULE chosen = CLangSetupApp::ChooseLangResourceDll(Lower(folder_ + "install.exe").c_str());
+    EXPECT_NE(chosen, nullptr) << "some language of the chain finds the English library";
+    if (chosen)
+        FreeLibrary(chosen);
 }
 
 TEST_F(LanguageLibraryTest, APlantedLibraryNeverRunsItsCode)
