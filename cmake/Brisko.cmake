@@ -1,9 +1,13 @@
 # Shared build helpers.
 
-# brisko_gtest(<name> SOURCES <files...> LIBS <libs...> [TIMEOUT <s>] [LABELS <labels...>])
+# brisko_gtest(<name> SOURCES <files...> LIBS <libs...> [TIMEOUT <s>] [LABELS <labels...>] [UNMANAGED])
 # A GoogleTest program run by CTest under wine64 (through the cross-compiling emulator).
+# UNMANAGED leaves the program's windows to Wine alone: no window manager runs on the test display,
+# and a managed window that is hidden makes Wine wait about two seconds for one. Wine reads the
+# setting when the program starts, so a setup step writes it first. Windows whose activation a test
+# relies on across programs want the window manager's protocol, so this is chosen per program.
 function(brisko_gtest name)
-  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "UNMANAGED" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
   add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
@@ -13,6 +17,13 @@ function(brisko_gtest name)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
   if(T_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+  endif()
+  if(T_UNMANAGED)
+    add_test(NAME ${name}_unmanaged_windows
+      COMMAND ${CMAKE_SOURCE_DIR}/tools/wine-run --prefix ${BRISKO_WINEPREFIX} reg add
+              "HKCU\\Software\\Wine\\AppDefaults\\${name}.exe\\X11 Driver" /v Managed /d N /f)
+    set_tests_properties(${name}_unmanaged_windows PROPERTIES FIXTURES_SETUP ${name}_unmanaged)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${name}_unmanaged)
   endif()
 endfunction()
 
