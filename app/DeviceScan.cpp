@@ -15,6 +15,9 @@ namespace
 const int kFirmwareValues = 5;
 const int kFirmwareValueSize = 4; // "0" to "255" and the terminator
 
+// The scan copies a whole path buffer into DevicePath.
+static_assert(sizeof(TMainForm::DevicePath) == kDevicePathSize, "DevicePath holds one device path");
+
 // Chips whose button is a pin of the status word; every other chip reports it in the ButtonPage.
 bool ReadsButtonFromStatusWord(uint8_t chip)
 {
