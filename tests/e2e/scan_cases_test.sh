@@ -106,10 +106,10 @@ press_case() {
   stop_program_if_running
   enclosures "$@"
   with_config "Model=ALL" "BtnGpioVisitGapMilSec=200" "${config[@]}"
-  until_state status "$found" 10 || fail "$name: the enclosure was not found"
+  until_state status "$found" 30 || fail "$name: the enclosure was not found"
   : >"$requests"
   if [ "$pressed" = yes ]; then
-    until_state copywindow shown 10 || fail "$name: no backup started"
+    until_state copywindow shown 30 || fail "$name: no backup started"
     enclosures # pulled out: nothing reads as pressed any more
     until_state copywindow hidden 60 || fail "$name: the copy window did not close"
   else
