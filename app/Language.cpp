@@ -3,6 +3,7 @@
 #include "app/Language.h"
 
 #include "device/IDEAccess.h"
+#include "vcl/SysUtils.h"
 
 #include <windows.h>
 
@@ -38,16 +39,6 @@ const unsigned kValueSize = 128;
 const wchar_t kDelimiters[] = L"=\t\n\r";
 
 const wchar_t kLanguageFolder[] = L"BRKData\\Language\\";
-
-std::wstring WidenAnsi(const std::string& text)
-{
-    if (text.empty())
-        return std::wstring();
-    int units = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(units, L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0], units);
-    return wide;
-}
 
 // The whole file in a buffer of 2n + 2 zero-filled bytes, so that a complete NUL unit follows the
 // text even when the byte count n is odd. nullptr when the file cannot be opened or held.
@@ -202,7 +193,7 @@ bool ApplyLanguageFile(const std::wstring& path, bool deviceMatched, const std::
             captions.SetCaption(C::LabelDiskStatus,
                                 deviceMatched ? texts.LabelDiskStatus_Yes : texts.LabelDiskStatus_No);
         if (n == kVersionKey)
-            captions.SetCaption(C::LabelVersion, texts.LabelVersion + WidenAnsi(versionText));
+            captions.SetCaption(C::LabelVersion, texts.LabelVersion + WideFromAnsi(versionText));
     }
 
     std::free(work);

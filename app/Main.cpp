@@ -24,26 +24,6 @@ static_assert(sizeof(wchar_t) == 2, "UTF-16 texts and path lists");
 TMainForm* MainForm = nullptr;
 int DeviceMatched = 0;
 
-std::wstring WideFromAnsi(const std::string& text)
-{
-    if (text.empty())
-        return std::wstring();
-    int units = MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), nullptr, 0);
-    std::wstring wide(units, L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), &wide[0], units);
-    return wide;
-}
-
-std::string AnsiFromWide(const std::wstring& text)
-{
-    if (text.empty())
-        return std::string();
-    int bytes = WideCharToMultiByte(CP_ACP, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string ansi(bytes, '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.data(), int(text.size()), &ansi[0], bytes, nullptr, nullptr);
-    return ansi;
-}
-
 namespace
 {
 

@@ -133,11 +133,6 @@ private:
 extern TMainForm* MainForm;
 extern int DeviceMatched; // 1 when the last device scan accepted an enclosure
 
-// 8-bit text of the system's ANSI code page and UTF-16; a character without an ANSI form becomes
-// the code page's default character.
-std::wstring WideFromAnsi(const std::string& text);
-std::string AnsiFromWide(const std::wstring& text);
-
 // Host folders, file types and job start.
 bool NoFileTypeChecked(TMainForm* form);
 int CountCheckedItems(TMainForm* form, TTntListView* list);

@@ -1,6 +1,6 @@
 # Language files, the device configuration file and its scrambler.
 add_library(appfiles STATIC Language.cpp DeviceConfig.cpp DescrambleConfig.cpp)
-target_link_libraries(appfiles PUBLIC ideaccess user32)
+target_link_libraries(appfiles PUBLIC ideaccess vcl user32)
 
 # The main program's resources (icon, menu pictures, product picture, version, manifest). An object
 # library, so that every resource reaches the program that links it.

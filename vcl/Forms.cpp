@@ -1,32 +1,11 @@
 #include "vcl/Forms.h"
 
 #include "vcl/Prompts.h"
+#include "vcl/SysUtils.h"
 
 #include <commctrl.h>
 
 #include <cstdlib>
-
-static std::wstring WideFromAnsi(const std::string& text)
-{
-    if (text.empty())
-        return std::wstring();
-    int units = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(units, L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0], units);
-    return wide;
-}
-
-static std::string AnsiFromWide(const std::wstring& text)
-{
-    if (text.empty())
-        return std::string();
-    int bytes = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                    nullptr, nullptr);
-    std::string ansi(bytes, '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &ansi[0], bytes, nullptr,
-                        nullptr);
-    return ansi;
-}
 
 // --- TCustomForm ---
 
