@@ -31,22 +31,6 @@ const char kDefaultBtnGpioHighActive[] = "0";
 const char kDefaultBtnGpioVisitGapMilSec[] = "300";
 const char kDefaultMainFormCaption[] = "Zorvik Brisko";
 
-// An optional sign and the decimal digits up to the first other character; 0 without digits.
-int32_t DecimalValue(const char* text)
-{
-    bool negative = false;
-    if (*text == '+' || *text == '-')
-        negative = *text++ == '-';
-    int64_t value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text)
-    {
-        value = value * 10 + (*text - '0');
-        if (value > INT32_MAX)
-            return negative ? INT32_MIN : INT32_MAX;
-    }
-    return static_cast<int32_t>(negative ? -value : value);
-}
-
 // The system's locale-aware upper-casing of 8-bit text.
 std::string AnsiUpperCase(const char* text)
 {
@@ -100,6 +84,21 @@ private:
 };
 
 } // namespace
+
+int32_t DecimalValue(const char* text)
+{
+    bool negative = false;
+    if (*text == '+' || *text == '-')
+        negative = *text++ == '-';
+    int64_t value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text)
+    {
+        value = value * 10 + (*text - '0');
+        if (value > INT32_MAX)
+            return negative ? INT32_MIN : INT32_MAX;
+    }
+    return static_cast<int32_t>(negative ? -value : value);
+}
 
 void ReadDeviceConfig(TDeviceConfig& config, const wchar_t* path)
 {

@@ -27,3 +27,7 @@ void ReadDeviceConfig(TDeviceConfig& config, const wchar_t* path);
 // from source into destination, two different buffers of that size. The routine is its own
 // inverse.
 void DescrambleConfig(const char* source, char* destination, unsigned length);
+
+// The number at the start of a configuration or settings value: an optional sign and the decimal
+// digits up to the first other character; 0 without digits, clamped to the 32-bit range.
+int32_t DecimalValue(const char* text);

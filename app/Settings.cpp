@@ -45,22 +45,6 @@ const TCheckBoxKey kFileTypeKeys[] = {
     {"OthersExtChecked", "0", &TMainForm::CheckBoxOthersExt},
 };
 
-// An optional sign and the decimal digits up to the first other character; 0 without digits.
-int32_t DecimalValue(const char* text)
-{
-    bool negative = false;
-    if (*text == '+' || *text == '-')
-        negative = *text++ == '-';
-    int64_t value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text)
-    {
-        value = value * 10 + (*text - '0');
-        if (value > INT32_MAX)
-            return negative ? INT32_MIN : INT32_MAX;
-    }
-    return static_cast<int32_t>(negative ? -value : value);
-}
-
 std::wstring DataFilePath(TMainForm* form, const wchar_t* relativeName)
 {
     return std::wstring(form->ExeDir) + relativeName;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 using appfilestest::StoredConfig;
@@ -225,6 +226,32 @@ TEST(DescrambleConfig, StreamNeverFadesToZero)
     std::string stream = appfilestest::ScrambleStream(length);
     for (unsigned block = 0; block < length; block += 32)
         ASSERT_NE(std::string(32, '\0'), stream.substr(block, 32)) << "block at " << block;
+}
+
+TEST(DecimalValue, LeadingSignedDigitsClampedToTheInt32Range)
+{
+    // The value areas of the files hold at most 7 digits; a longer number must still neither wrap
+    // nor overflow.
+    struct
+    {
+        const char* text;
+        int32_t expected;
+    } const cases[] = {
+        {"2147483647", INT32_MAX},
+        {"2147483648", INT32_MAX},
+        {"99999999999999999999", INT32_MAX},
+        {"-2147483648", INT32_MIN},
+        {"-2147483649", INT32_MIN},
+        {"-99999999999999999999", INT32_MIN},
+        {"+2147483648", INT32_MAX},
+        {"", 0},
+        {"-", 0},
+        {" 5", 0},
+        {"--5", 0},
+        {"007", 7},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, DecimalValue(c.text)) << "\"" << c.text << "\"";
 }
 
 TEST_F(DeviceConfigTest, AnyFileContentStaysWithinTheFields)
