@@ -11,7 +11,6 @@ const wchar_t HostListFileName[] = L"BRKData\\Host.txt";
 const wchar_t DeviceListFileName[] = L"BRKData\\Device.txt";
 const wchar_t SettingFileName[] = L"BRKData\\Setting.txt";
 const wchar_t DeviceConfigFileName[] = L"BRKData\\qconfig.inis";
-const wchar_t LanguageFolderName[] = L"BRKData\\Language\\";
 const wchar_t TrayLauncherFileName[] = L"QX_BRKTray.exe";
 
 #ifndef _WIN64

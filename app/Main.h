@@ -16,7 +16,6 @@ extern const wchar_t HostListFileName[];     // "BRKData\Host.txt"
 extern const wchar_t DeviceListFileName[];   // "BRKData\Device.txt"
 extern const wchar_t SettingFileName[];      // "BRKData\Setting.txt"
 extern const wchar_t DeviceConfigFileName[]; // "BRKData\qconfig.inis"
-extern const wchar_t LanguageFolderName[];   // "BRKData\Language\"
 extern const wchar_t TrayLauncherFileName[]; // "QX_BRKTray.exe"
 
 // The main window also receives the captions that a language file sets.
