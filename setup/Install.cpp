@@ -56,12 +56,8 @@ bool SetStringValue(HKEY key, const char* name, const char* data)
 
 void WriteRunValue(const SetupInfo* info, const char* quotedProgramMin)
 {
-    char runKeyPath[MAX_PATH];
-    if (!ComposePath(runKeyPath, kSetupRegistryBase, "Run"))
-        return;
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, runKeyPath, 0, KEY_WRITE | kSetupRegistryView, &key) !=
-        ERROR_SUCCESS)
+    HKEY key = OpenSetupRegistryKey("Run");
+    if (!key)
         return;
     if (!SetStringValue(key, info->AppName, quotedProgramMin))
         Warn("Fail to write the Run registry key!");

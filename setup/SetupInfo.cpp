@@ -18,6 +18,17 @@ const char* const kLanguageFiles[6] = {"Chinese_BIG5.ini", "Chinese_GB.ini", "En
 const char kSetupRegistryBase[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\";
 const REGSAM kSetupRegistryView = KEY_WOW64_32KEY;
 
+HKEY OpenSetupRegistryKey(const char* subKey)
+{
+    char keyPath[MAX_PATH];
+    if (!ComposePath(keyPath, kSetupRegistryBase, subKey))
+        return nullptr;
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyPath, 0, KEY_WRITE | kSetupRegistryView, &key) != ERROR_SUCCESS)
+        return nullptr;
+    return key;
+}
+
 namespace
 {
 

@@ -47,3 +47,7 @@ void ReadSetupIni(const char* setupFolder, SetupInfo* info);
 // Opened in the 32-bit view (kSetupRegistryView) so that on 64-bit Windows it lies below Wow6432Node.
 extern const char kSetupRegistryBase[];
 extern const REGSAM kSetupRegistryView;
+
+// The key kSetupRegistryBase + subKey, opened for writing in that view; nullptr when its path does
+// not fit or it cannot be opened. The caller closes it.
+HKEY OpenSetupRegistryKey(const char* subKey);

@@ -16,12 +16,8 @@ void DeleteInFolder(const char* folder, const char* name)
 
 void DeleteUninstallEntry(const SetupInfo* info)
 {
-    char uninstallKeyPath[MAX_PATH];
-    if (!ComposePath(uninstallKeyPath, kSetupRegistryBase, "Uninstall"))
-        return;
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, uninstallKeyPath, 0, KEY_WRITE | kSetupRegistryView, &key) !=
-        ERROR_SUCCESS)
+    HKEY key = OpenSetupRegistryKey("Uninstall");
+    if (!key)
         return;
     RegDeleteKeyExA(key, info->AppFolderName, kSetupRegistryView, 0);
     RegCloseKey(key);
@@ -29,12 +25,8 @@ void DeleteUninstallEntry(const SetupInfo* info)
 
 void DeleteStartWithWindowsValue()
 {
-    char runKeyPath[MAX_PATH];
-    if (!ComposePath(runKeyPath, kSetupRegistryBase, "Run"))
-        return;
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, runKeyPath, 0, KEY_WRITE | kSetupRegistryView, &key) !=
-        ERROR_SUCCESS)
+    HKEY key = OpenSetupRegistryKey("Run");
+    if (!key)
         return;
     RegDeleteValueA(key, "Zorvik_BRK");
     RegCloseKey(key);
