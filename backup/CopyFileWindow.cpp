@@ -187,7 +187,8 @@ TCopyGaugeValues CopyGaugeValues(uint32_t filesToCopy, uint64_t bytesToCopy, uin
 TCopyFileForm::TCopyFileForm(TComponent* Owner)
     : TTntForm(Owner, "TCopyFileForm"), ExtList{}, ExtCount(0), SecondsSpent(0), SmallFileTime(0),
       MegabyteTime(0), CancelRequested(false), IsBackup(false), RemainingMs(0), TimeLeftMs(0),
-      FailedList(nullptr), ScanThread(nullptr), CopyThread(nullptr), JobHost(nullptr), Stopping(false)
+      FailedList(nullptr), ScanThread(nullptr), CopyThread(nullptr), JobHost(nullptr), Stopping(false),
+      JobStarted(false)
 {
     InitializeCriticalSection(&CounterLock);
     CreateComponents();
@@ -314,6 +315,12 @@ void TCopyFileForm::TntFormCreate(TObject*)
         control->Font()->SetName(L"Times New Roman");
 }
 
+int TCopyFileForm::ShowModal()
+{
+    JobStarted = false;
+    return TTntForm::ShowModal();
+}
+
 void TCopyFileForm::FormCanResize(TObject*, int&, int&, bool& Resize)
 {
     Resize = false;
@@ -323,6 +330,9 @@ void TCopyFileForm::FormCanResize(TObject*, int&, int&, bool& Resize)
 // request that the job posted.
 void TCopyFileForm::FormActivate(TObject*)
 {
+    if (JobStarted)
+        return;
+    JobStarted = true;
     CancelRequested = false;
     FailedList = nullptr;
     ScanThread = nullptr;

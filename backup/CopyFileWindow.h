@@ -101,6 +101,13 @@ public: // own fields
     // Set from StopWork on a worker until it is deleted: the buttons then change nothing, so a
     // stopped worker is never paused again.
     bool Stopping;
+    // The job runs once per showing: the window can be activated again while the job runs or during
+    // its closing wait (another program taking the foreground and giving it back), and that must
+    // not start a second job over the first one's results.
+    bool JobStarted;
+
+    // Shows the window modally and runs one job in it.
+    int ShowModal();
 
     explicit TCopyFileForm(TComponent* Owner);
     ~TCopyFileForm() override;

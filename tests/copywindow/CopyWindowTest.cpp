@@ -6,6 +6,8 @@
 
 #include <gmock/gmock.h>
 
+#include <atomic>
+
 using namespace copywindow;
 using ::testing::ElementsAre;
 using testsupport::FileExists;
@@ -107,6 +109,52 @@ TEST_F(CopyWindowTest, BackupOfTwoTickedFoldersCopiesBothInListOrderAndCloses)
     EXPECT_FALSE(form->TimerSpent->Enabled() || form->TimerScanFile->Enabled() ||
                  form->TimerCopyFile->Enabled());
     EXPECT_TRUE(asked.empty());
+    ExpectClosedAfterThreeSeconds(closeMs);
+}
+
+// Another program taking the foreground and giving it back re-activates the window; while the
+// finished job waits to close, that must not start a second job over the first one's results.
+TEST_F(CopyWindowTest, ReactivationDuringTheClosingWaitStartsNoSecondJob)
+{
+    std::wstring a = NewHostFolder(L"ra");
+    WriteTree(a, {{L"one.txt", "first"}, {L"two.txt", "second"}});
+    AddHost(a, true);
+
+    struct Reactivator
+    {
+        HWND Form;
+        HWND Label;
+        std::atomic<bool> Stop{false};
+        std::atomic<bool> Posted{false};
+    } re{form->Handle(), form->LabelStatus->Handle()};
+    HANDLE thread = CreateThread(
+        nullptr, 0,
+        [](void* param) -> DWORD
+        {
+            Reactivator* r = static_cast<Reactivator*>(param);
+            while (!r->Stop && !r->Posted)
+            {
+                if (PeekText(r->Label) == L"Backup has finished.")
+                {
+                    Sleep(500); // into the closing wait, after the job's last message processing
+                    PostMessageW(r->Form, WM_ACTIVATE, WA_ACTIVE, 0);
+                    r->Posted = true;
+                }
+                Sleep(5);
+            }
+            return 0;
+        },
+        &re, 0, nullptr);
+
+    int closeMs = RunJob(true);
+    re.Stop = true;
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+
+    ASSERT_TRUE(re.Posted) << "the job never showed its finish";
+    EXPECT_EQ(FilesToCopy, 2u) << "a second job ran and counted again";
+    EXPECT_EQ(FilesDone, 2u);
+    EXPECT_EQ(form->LabelTotalFiles->Caption(), L"Total Files: 2");
     ExpectClosedAfterThreeSeconds(closeMs);
 }
 
