@@ -32,23 +32,6 @@ public:
 
 } // namespace
 
-std::wstring ExeFolder()
-{
-    wchar_t path[MAX_PATH];
-    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path, n);
-    return folder.substr(0, folder.rfind(L'\\') + 1);
-}
-
-std::string ScrambledConfig(const std::string& plain)
-{
-    std::string padded = plain;
-    padded.resize((padded.size() + 31) / 32 * 32, '\0');
-    std::string stored(padded.size(), '\0');
-    DescrambleConfig(padded.data(), &stored[0], unsigned(padded.size()));
-    return stored;
-}
-
 std::string SettingFileBytes(const TSettingValues& v)
 {
     char text[1024];

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/Main.h"
+#include "tests/support/ConfigFiles.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -29,11 +30,8 @@ struct TShownBox
 // The caption (and so the mutex name) of the forms the tests create.
 extern const char kTestCaption[];
 
-// The test program's folder, ending with a backslash.
-std::wstring ExeFolder();
-
-// The plain device configuration text scrambled into the stored form.
-std::string ScrambledConfig(const std::string& plain);
+using testsupport::ExeFolder;
+using testsupport::ScrambledConfig;
 
 // Setting.txt as the program writes it.
 struct TSettingValues

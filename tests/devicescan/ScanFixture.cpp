@@ -3,10 +3,14 @@
 #include "app/CopyJobHost.h"
 #include "app/DeviceConfig.h"
 #include "backup/CopyFileWindow.h"
+#include "tests/support/ConfigFiles.h"
 #include "tests/support/TestFiles.h"
 
 namespace scantest
 {
+
+using testsupport::ExeFolder;
+using testsupport::ScrambledConfig;
 
 namespace
 {
@@ -25,24 +29,6 @@ public:
 };
 
 ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new TApplicationEnvironment);
-
-std::wstring ExeFolder()
-{
-    wchar_t path[MAX_PATH];
-    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path, n);
-    return folder.substr(0, folder.rfind(L'\\') + 1);
-}
-
-// The configuration file is stored scrambled, in whole 32-byte blocks.
-std::string ScrambledConfig(const std::string& plain)
-{
-    std::string padded = plain;
-    padded.resize((padded.size() + 31) / 32 * 32, '\0');
-    std::string stored(padded.size(), '\0');
-    DescrambleConfig(padded.data(), &stored[0], unsigned(padded.size()));
-    return stored;
-}
 
 bool DriveAnswers(char letter)
 {

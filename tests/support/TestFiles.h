@@ -37,6 +37,9 @@ std::string ReadBytes(const std::wstring& path, bool* ok = nullptr);
 
 bool FileExists(const std::wstring& path);
 
+// The test program's own folder, ending with a backslash.
+std::wstring ExeFolder();
+
 std::string Narrow(const std::wstring& s); // ANSI code page
 std::wstring Widen(const std::string& s);  // ANSI code page
 
