@@ -7,10 +7,11 @@
 namespace
 {
 
+// A folder left empty because its own path did not fit, or a path that does not fit, is skipped.
 void DeleteInFolder(const char* folder, const char* name)
 {
     char path[MAX_PATH];
-    if (ComposePath(path, folder, "\\", name))
+    if (folder[0] && ComposePath(path, folder, "\\", name))
         DeleteFileA(path);
 }
 
@@ -37,12 +38,14 @@ void DeleteStartWithWindowsValue()
 void RemoveFiles(const SetupInfo* info)
 {
     // Without an installation folder the names below would be looked for in the root of the
-    // current drive.
-    char dataDir[MAX_PATH];
-    char languageDir[MAX_PATH];
-    if (info->InstallDir[0] && ComposePath(dataDir, info->InstallDir, "\\BRKData") &&
-        ComposePath(languageDir, dataDir, "\\Language"))
+    // current drive. As in the install, a folder whose path does not fit stays empty and only the
+    // deletions in it are skipped.
+    if (info->InstallDir[0])
     {
+        char dataDir[MAX_PATH];
+        char languageDir[MAX_PATH] = "";
+        if (ComposePath(dataDir, info->InstallDir, "\\BRKData"))
+            ComposePath(languageDir, dataDir, "\\Language");
         DeleteInFolder(info->InstallDir, info->AppFileName);
         DeleteInFolder(info->InstallDir, kMainProgramFile);
         DeleteInFolder(info->InstallDir, kSetupIniFile);

@@ -499,6 +499,35 @@ TEST_F(SetupStepsTest, TooLongPathsAreSkippedNotCut)
     EXPECT_TRUE(SystemCallsRecorder::boxes.empty());
 }
 
+TEST_F(SetupStepsTest, ALongInstallationFolderIsUninstalledAsFarAsItWasInstalled)
+{
+    // From 243 characters on, "\\BRKData\\Language" no longer fits behind the installation folder,
+    // while the programs and "setup.ini" at its top still do (at most 259 characters).
+    struct Case
+    {
+        size_t length;
+        std::vector<const char*> installed;
+    } cases[] = {
+        {243, {"QX_BRKTray.exe", "QX_Brisko.exe", "setup.ini"}},
+        {245, {"QX_Brisko.exe", "setup.ini"}},
+    };
+    for (const Case& c : cases)
+    {
+        std::string dir = PathOf(target_);
+        ASSERT_LT(dir.size(), c.length);
+        dir += std::string(c.length - dir.size(), 'd');
+        SetupInfo info = MakeInfo(dir, entry_);
+        InstallFiles(PathOf(package_).c_str(), &info);
+        for (const char* name : c.installed)
+            ASSERT_TRUE(Exists(dir + "\\" + name)) << c.length << ": " << name << " installed";
+
+        RemoveFiles(&info);
+        for (const char* name : c.installed)
+            EXPECT_FALSE(Exists(dir + "\\" + name)) << c.length << ": " << name << " removed";
+        EXPECT_TRUE(SystemCallsRecorder::boxes.empty()) << c.length;
+    }
+}
+
 TEST_F(SetupStepsTest, ALongPackagePathSkipsOnlyTheStepsThatDoNotFit)
 {
     // A setup folder of 235 characters: "Application\\BRKData\\Language\\" no longer fits behind it,
