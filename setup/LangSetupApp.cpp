@@ -14,25 +14,19 @@ namespace
 
 const char kSetupMutexName[] = "Zorvik_INSTALL";
 
-// A library mapped as an image resource cannot run code: no entry point, no imports, no TLS
-// callbacks. Systems without LOAD_LIBRARY_AS_IMAGE_RESOURCE refuse the flag; they get a data file.
+// A library mapped as an image resource or as a data file cannot run code: no entry point, no
+// imports, no TLS callbacks. Windows before Vista has no image-resource mapping and refuses the
+// flag; there the library is mapped as a data file.
 HMODULE LoadResourceOnlyLibrary(const char* path)
 {
     HMODULE library =
-        LoadLibraryExA(path, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-    if (!library && GetLastError() == ERROR_INVALID_PARAMETER)
-        library = LoadLibraryExA(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        g_setupSystem.loadLibraryEx(path, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (!library)
+        library = g_setupSystem.loadLibraryEx(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
     return library;
 }
 
 typedef LANGID(WINAPI* GetUILanguageFn)();
-
-GetUILanguageFn KernelLanguageFunction(const char* name)
-{
-    HMODULE kernel = GetModuleHandleA("kernel32.dll");
-    return kernel ? reinterpret_cast<GetUILanguageFn>(reinterpret_cast<void*>(GetProcAddress(kernel, name)))
-                  : nullptr;
-}
 
 } // namespace
 
@@ -120,10 +114,10 @@ int CLangSetupApp::ExitInstance()
 HMODULE CLangSetupApp::ChooseLangResourceDll(const char* lowerPath)
 {
     std::vector<LANGID> languages;
-    if (GetUILanguageFn userUILanguage = KernelLanguageFunction("GetUserDefaultUILanguage"))
+    if (GetUILanguageFn userUILanguage = KernelFunction<GetUILanguageFn>("GetUserDefaultUILanguage"))
     {
         languages.push_back(userUILanguage());
-        if (GetUILanguageFn systemUILanguage = KernelLanguageFunction("GetSystemDefaultUILanguage"))
+        if (GetUILanguageFn systemUILanguage = KernelFunction<GetUILanguageFn>("GetSystemDefaultUILanguage"))
             languages.push_back(systemUILanguage());
     }
     languages.push_back(GetUserDefaultLangID());

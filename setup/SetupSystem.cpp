@@ -5,26 +5,21 @@ BOOL g_bWinNT6 = 0;
 HMODULE g_hLangDll = nullptr;
 BOOL g_bLaunchApp = 0;
 
-SetupSystemCalls g_setupSystem = {RegSetValueExA};
+SetupSystemCalls g_setupSystem = {RegSetValueExA, GetProcAddress, LoadLibraryExA};
 
 BOOL IsWow64()
 {
-#ifdef _WIN64
-    // The 64-bit build runs only on 64-bit Windows, where it stands in for the 32-bit program.
-    return 1;
-#else
     typedef BOOL(WINAPI * IsWow64ProcessFn)(HANDLE, PBOOL);
-    HMODULE kernel = GetModuleHandleA("kernel32.dll");
-    IsWow64ProcessFn isWow64Process = kernel ? reinterpret_cast<IsWow64ProcessFn>(reinterpret_cast<void*>(
-                                                   GetProcAddress(kernel, "IsWow64Process")))
-                                             : nullptr;
-    if (!isWow64Process)
-        return 0;
+    IsWow64ProcessFn isWow64Process = KernelFunction<IsWow64ProcessFn>("IsWow64Process");
     BOOL wow64 = FALSE;
-    if (!isWow64Process(GetCurrentProcess(), &wow64))
+    if (!isWow64Process || !isWow64Process(GetCurrentProcess(), &wow64))
         return 0;
-    return wow64 ? 1 : 0;
+#ifdef _WIN64
+    // A 64-bit process is never under WOW64: this build stands in for the 32-bit program on 64-bit
+    // Windows, the only Windows it runs on.
+    wow64 = TRUE;
 #endif
+    return wow64 ? 1 : 0;
 }
 
 BOOL IsWinNT6()

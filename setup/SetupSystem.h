@@ -16,10 +16,23 @@ BOOL IsWinNT6();
 // Marks the program's path (lower case) in the compatibility assistant's list of the current user.
 void MarkCompatAssistantPersisted(const char* valueName);
 
-// The system calls that tests make fail. Everything else is called directly; message boxes go
-// through AfxShowMessageBox, which tests answer.
+// The system calls that tests make fail or answer. Everything else is called directly; message
+// boxes go through AfxShowMessageBox, which tests answer.
 struct SetupSystemCalls
 {
     LONG(WINAPI* regSetValueEx)(HKEY, LPCSTR, DWORD, DWORD, const BYTE*, DWORD);
+    // Finds the functions that not every Windows has (GetProcAddress).
+    FARPROC(WINAPI* getProcAddress)(HMODULE, LPCSTR);
+    // Loads the language libraries (LoadLibraryExA).
+    HMODULE(WINAPI* loadLibraryEx)(LPCSTR, HANDLE, DWORD);
 };
 extern SetupSystemCalls g_setupSystem;
+
+// A function of kernel32 looked up by name at run time; nullptr where this Windows lacks it.
+template <typename Function> Function KernelFunction(const char* name)
+{
+    HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    return kernel ? reinterpret_cast<Function>(
+                        reinterpret_cast<void*>(g_setupSystem.getProcAddress(kernel, name)))
+                  : nullptr;
+}

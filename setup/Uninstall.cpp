@@ -20,7 +20,9 @@ void DeleteUninstallEntry(const SetupInfo* info)
     HKEY key = OpenSetupRegistryKey("Uninstall");
     if (!key)
         return;
-    RegDeleteKeyExA(key, info->AppFolderName, kSetupRegistryView, 0);
+    // The key was opened in the 32-bit view, the shipped program's own, where RegDeleteKey works
+    // on every Windows (RegDeleteKeyEx, which names a view, came with Vista).
+    RegDeleteKeyA(key, info->AppFolderName);
     RegCloseKey(key);
 }
 

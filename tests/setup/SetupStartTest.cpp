@@ -110,10 +110,126 @@ protected:
     std::string folder_;
 };
 
-TEST(SystemProbesTest, AnswerAsThe32BitProgramOn64BitWindows7)
+namespace
 {
-    EXPECT_EQ(IsWow64(), 1) << "this build stands in for the 32-bit program on 64-bit Windows";
+
+// Stands in for the functions that the setup looks up at run time, or makes them missing; every
+// other name is looked up for real.
+struct LookupStandIns
+{
+    static std::vector<std::pair<std::string, FARPROC>> answers; // nullptr: this Windows lacks it
+    static FARPROC WINAPI GetProc(HMODULE module, LPCSTR name)
+    {
+        for (const auto& answer : answers)
+            if (answer.first == name)
+                return answer.second;
+        return GetProcAddress(module, name);
+    }
+};
+std::vector<std::pair<std::string, FARPROC>> LookupStandIns::answers;
+
+template <typename Function> FARPROC AsFarProc(Function function)
+{
+    return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(function));
+}
+
+BOOL WINAPI Wow64Yes(HANDLE, PBOOL wow64)
+{
+    *wow64 = TRUE;
+    return TRUE;
+}
+BOOL WINAPI Wow64Fails(HANDLE, PBOOL)
+{
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+}
+LANGID WINAPI JapaneseUI()
+{
+    return 0x0411;
+}
+LANGID WINAPI EnglishUI()
+{
+    return 0x0409;
+}
+
+class SystemLookupTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        saved_ = g_setupSystem;
+        g_setupSystem.getProcAddress = LookupStandIns::GetProc;
+        LookupStandIns::answers.clear();
+    }
+    void TearDown() override { g_setupSystem = saved_; }
+
+    SetupSystemCalls saved_;
+};
+
+} // namespace
+
+TEST_F(SystemLookupTest, IsWow64AsksTheLookedUpFunction)
+{
+    struct Case
+    {
+        const char* name;
+        bool standIn; // false: the system's own IsWow64Process
+        FARPROC isWow64Process;
+        BOOL expected;
+    } cases[] = {
+        // This build stands in for the 32-bit program on 64-bit Windows, which Wine here is.
+        {"the system's function", false, nullptr, 1},
+        {"missing, as before Windows XP SP2", true, nullptr, 0},
+        {"the call fails", true, AsFarProc(Wow64Fails), 0},
+        {"the call answers yes", true, AsFarProc(Wow64Yes), 1},
+    };
+    for (const Case& c : cases)
+    {
+        LookupStandIns::answers.clear();
+        if (c.standIn)
+            LookupStandIns::answers.push_back({"IsWow64Process", c.isWow64Process});
+        EXPECT_EQ(IsWow64(), c.expected) << c.name;
+    }
+}
+
+TEST(SystemProbesTest, IsWinNT6AnswersForWindows7)
+{
     EXPECT_EQ(IsWinNT6(), 1) << "Wine reports Windows 7, version 6.1";
+}
+
+TEST_F(SystemLookupTest, TheUILanguagesAreAskedOnlyWhereWindowsHasThem)
+{
+    // Only the Japanese library lies beside the program, and the user's and the system's default
+    // languages (which come after the UI languages) find none.
+    ASSERT_NE(PRIMARYLANGID(GetUserDefaultLangID()), LANG_JAPANESE);
+    ASSERT_NE(PRIMARYLANGID(GetSystemDefaultLangID()), LANG_JAPANESE);
+    TempDir dir(L"uilang");
+    std::string folder = Narrow(dir.Path());
+    ASSERT_TRUE(CopyBuilt(kBuiltSetupFolder + "setupJPN.dll", folder + "setupJPN.dll"));
+    struct Case
+    {
+        const char* name;
+        FARPROC userUILanguage;
+        FARPROC systemUILanguage;
+        bool japanese;
+    } cases[] = {
+        {"the user's UI language first", AsFarProc(JapaneseUI), AsFarProc(EnglishUI), true},
+        {"the system's UI language second", AsFarProc(EnglishUI), AsFarProc(JapaneseUI), true},
+        {"no user UI language: neither is asked", nullptr, AsFarProc(JapaneseUI), false},
+        {"no system UI language", AsFarProc(EnglishUI), nullptr, false},
+    };
+    for (const Case& c : cases)
+    {
+        LookupStandIns::answers = {{"GetUserDefaultUILanguage", c.userUILanguage},
+                                   {"GetSystemDefaultUILanguage", c.systemUILanguage}};
+        HMODULE library = CLangSetupApp::ChooseLangResourceDll(Lower(folder + "setup.exe").c_str());
+        EXPECT_EQ(library != nullptr, c.japanese) << c.name;
+        if (library)
+        {
+            EXPECT_EQ(WideString(library, IDS_INSTALL), L"インストール") << c.name;
+            FreeLibrary(library);
+        }
+    }
 }
 
 TEST_F(LanguageLibraryTest, LoadsTheLanguageOrFallsBackToEnglish)
@@ -169,14 +285,51 @@ TEST_F(LanguageLibraryTest, IsNamedAfterTheProgram)
         FreeLibrary(chosen);
 }
 
+namespace
+{
+
+// Refuses the image-resource mapping as Windows before Vista does, and records every request.
+struct PreVistaLoader
+{
+    static std::vector<DWORD> flags;
+    static HMODULE WINAPI Load(LPCSTR path, HANDLE file, DWORD requested)
+    {
+        flags.push_back(requested);
+        if (requested & LOAD_LIBRARY_AS_IMAGE_RESOURCE)
+        {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+        return LoadLibraryExA(path, file, requested);
+    }
+};
+std::vector<DWORD> PreVistaLoader::flags;
+
+} // namespace
+
 TEST_F(LanguageLibraryTest, APlantedLibraryNeverRunsItsCode)
 {
     ASSERT_TRUE(CopyBuilt(kBuiltTestFolder + "plantedlanguage.dll", folder_ + "setupENU.dll"));
-    HMODULE library = CLangSetupApp::LoadLangResourceDll(Lower(folder_ + "setup.exe").c_str(), 0x0409);
-    ASSERT_NE(library, nullptr);
-    EXPECT_EQ(WideString(library, IDS_INSTALL), L"Planted install") << "its texts are used";
-    FreeLibrary(library);
-    EXPECT_FALSE(FileExists(Widen(kPlantedMarker))) << "its entry point did not run";
+    const SetupSystemCalls saved = g_setupSystem;
+    for (bool preVista : {false, true})
+    {
+        const char* name = preVista ? "mapped as a data file, before Vista" : "mapped as an image resource";
+        PreVistaLoader::flags.clear();
+        if (preVista)
+            g_setupSystem.loadLibraryEx = PreVistaLoader::Load;
+        HMODULE library = CLangSetupApp::LoadLangResourceDll(Lower(folder_ + "setup.exe").c_str(), 0x0409);
+        g_setupSystem = saved;
+        ASSERT_NE(library, nullptr) << name;
+        EXPECT_EQ(WideString(library, IDS_INSTALL), L"Planted install") << name << ": its texts are used";
+        FreeLibrary(library);
+        EXPECT_FALSE(FileExists(Widen(kPlantedMarker))) << name << ": its entry point did not run";
+        if (preVista)
+        {
+            EXPECT_EQ(PreVistaLoader::flags,
+                      (std::vector<DWORD>{LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE,
+                                          LOAD_LIBRARY_AS_DATAFILE}));
+        }
+    }
 
     // The fixture is sound: loaded as a library, its entry point does run.
     HMODULE loaded = LoadLibraryA((folder_ + "setupENU.dll").c_str());

@@ -91,19 +91,19 @@ std::string ReadValue(const std::string& keyPath, const char* name, bool* found 
     return result == ERROR_SUCCESS ? data : "";
 }
 
-bool KeyExists(const std::string& keyPath)
+// A key under HKEY_LOCAL_MACHINE, in the 32-bit view unless another is named.
+bool KeyExists(const std::string& keyPath, REGSAM view = KEY_WOW64_32KEY)
 {
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, KEY_READ | KEY_WOW64_32KEY, &key) !=
-        ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, KEY_READ | view, &key) != ERROR_SUCCESS)
         return false;
     RegCloseKey(key);
     return true;
 }
 
-void DeleteKey(const std::string& keyPath)
+void DeleteKey(const std::string& keyPath, REGSAM view = KEY_WOW64_32KEY)
 {
-    RegDeleteKeyExA(HKEY_LOCAL_MACHINE, keyPath.c_str(), KEY_WOW64_32KEY, 0);
+    RegDeleteKeyExA(HKEY_LOCAL_MACHINE, keyPath.c_str(), view, 0);
 }
 
 std::string SpecialFolder(int csidl)
@@ -548,6 +548,13 @@ TEST_F(SetupStepsTest, ALongPackagePathSkipsOnlyTheStepsThatDoNotFit)
 
 TEST_F(SetupStepsTest, RemoveFilesLeavesTheUserDataAndTheUninstaller)
 {
+    // A 64-bit program's entry of the same name lies in the other view and is not ours.
+    std::string entry = std::string(kUninstallKey) + "\\" + entry_;
+    HKEY other = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, entry.c_str(), 0, nullptr, 0, KEY_WRITE | KEY_WOW64_64KEY,
+                              nullptr, &other, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(other);
     SetupInfo info = MakeInfo(installDir_, entry_);
     InstallFiles(PathOf(package_).c_str(), &info);
     Write(installDir_ + "\\BRKData\\Host.txt", "hosts");
@@ -563,10 +570,12 @@ TEST_F(SetupStepsTest, RemoveFilesLeavesTheUserDataAndTheUninstaller)
          {"Tamblet.exe", "Uninstall\\setup.exe", "Uninstall\\setup.ini", "Uninstall\\setupJPN.dll",
           "BRKData\\Host.txt", "BRKData\\Device.txt", "BRKData\\Language"})
         EXPECT_TRUE(Exists(dir + kept)) << kept;
-    EXPECT_FALSE(KeyExists(std::string(kUninstallKey) + "\\" + entry_));
+    EXPECT_FALSE(KeyExists(entry)) << "the uninstall entry in the 32-bit view is removed";
+    EXPECT_TRUE(KeyExists(entry, KEY_WOW64_64KEY)) << "the entry of the 64-bit view stays";
 
     RemoveFiles(&info); // twice: nothing left to do, nothing shown
     EXPECT_TRUE(SystemCallsRecorder::boxes.empty());
+    DeleteKey(entry, KEY_WOW64_64KEY);
 }
 
 TEST_F(SetupStepsTest, ShortcutsAreReplacedAndTheStartMenuFolderGoesWhenEmpty)

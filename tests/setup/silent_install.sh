@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # "setup.exe s" installs the package silently: the files, the uninstall entry in its order, the links
 # and the compatibility mark; it starts the program when setup.ini asks; a second run replaces all.
+# Under Windows XP the install writes its Run value instead, and the uninstall wizard removes it all
+# but that value.
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 
 pkg=$drive_c/pkg
@@ -80,5 +82,34 @@ run_value=$(reg_values "$run_key" | sed -n 's/^Zorvik Brisko=//p')
 [ "$run_value" = '"C:\Program Files (x86)\QX_BRK\QX_BRKTray.exe" min' ] || fail "Run value on Windows XP: $run_value"
 reg_values 'HKCU\SOFTWARE\Microsoft\Windows NT\CurrentVersion\AppCompatFlags\Compatibility Assistant\Persisted' |
   grep -q 'setup.exe' && fail "a compatibility mark on Windows XP"
+
+# The removal on Windows XP, through the installed copy's wizard: the files, the uninstall entry and
+# the main program's start-with-Windows value go; the install's Run value stays.
+wrun reg add "$run_key" /v Zorvik_BRK /d '"C:\Program Files (x86)\QX_BRK\QX_BRKTray.exe"' /f >/dev/null 2>&1 ||
+  fail "could not add Zorvik_BRK"
+uninstall_title='Zorvik Brisko - Uninstallation Wizard'
+wrun 'C:\Program Files (x86)\QX_BRK\Uninstall\setup.exe' delpkg &
+wizard=$!
+clicker "$uninstall_title" wait || fail "no uninstall wizard on Windows XP"
+clicker "$uninstall_title" click 1000
+clicker "$uninstall_title" wait 1 || fail "the removal on Windows XP never showed Finish: $(clicker "$uninstall_title" dump)"
+clicker "$uninstall_title" click 1
+wait_exit "$wizard" 60 || fail "the uninstall wizard on Windows XP did not end"
+expect_tree "$install_dir" "BRKData
+BRKData/Language
+Uninstall
+Uninstall/setup.exe
+Uninstall/setup.ini
+Uninstall/setupCHS.dll
+Uninstall/setupCHT.dll
+Uninstall/setupENU.dll
+Uninstall/setupJPN.dll" "what the removal on Windows XP leaves"
+wrun reg query "$uninstall_key" >/dev/null 2>&1 && fail "the uninstall entry stays on Windows XP"
+run_values=$(reg_values "$run_key")
+echo "$run_values" | grep -q '^Zorvik_BRK=' && fail "Zorvik_BRK stays on Windows XP: $run_values"
+echo "$run_values" | grep -qxF 'Zorvik Brisko="C:\Program Files (x86)\QX_BRK\QX_BRKTray.exe" min' ||
+  fail "the install's Run value is gone on Windows XP: $run_values"
+[ ! -e "$desktop_dir/Zorvik Brisko.lnk" ] || fail "the desktop link stays on Windows XP"
+[ ! -e "$menu_dir" ] || fail "the Start-menu folder stays on Windows XP: $(ls "$menu_dir")"
 
 finish
