@@ -65,32 +65,35 @@ std::wstring ProgramFolder(const std::string& exeName)
 
 TMainForm::TMainForm(TComponent* Owner) : TTntForm(Owner, "TMainForm")
 {
-    // 3. The form as designed; the own fields start empty.
+    // The lock first: the window can receive device changes from here on, while a call below waits
+    // on another process (the tray icon, the hand-over to a running instance). Until the start-up
+    // is done a scan counts as running, so one asked for meanwhile is dropped as a nested scan is;
+    // a second instance never scans, and the first activation scans anyway.
+    InitializeCriticalSection(&ScanLock);
+    ScanRunning = true;
+
+    // The form as designed; the own fields start empty.
     CreateComponents();
     DevicePath[0] = '\0';
     ChipNumber = 0;
     ExeDir[0] = L'\0';
     OthersExtBuffer[0] = '\0';
-    ScanRunning = false;
     PreCheckBoxOpen = false;
     LoadingSettings = false;
     instanceMutex_ = nullptr;
     secondInstance_ = false;
-    scanLockReady_ = false;
 
-    // 4.
     const std::string exeName = Application->ExeName();
     VersionText = ReadVersionText(exeName);
 
-    // 5.
     const std::wstring programFolder = ProgramFolder(exeName);
     ReadDeviceConfig(DeviceConfig, (programFolder + DeviceConfigFileName).c_str());
 
-    // 6, 7.
+    // The configured caption names the window, the application and the single-instance mutex.
     SetCaption(WideFromAnsi(DeviceConfig.MainFormCaption));
     Application->SetTitle(AnsiFromWide(Caption()));
 
-    // 8. One instance per configured caption: the mutex is created and tested in one step.
+    // One instance per configured caption: the mutex is created and tested in one step.
     instanceMutex_ = CreateMutexA(nullptr, FALSE, Application->Title().c_str());
     if (instanceMutex_ && GetLastError() == ERROR_ALREADY_EXISTS)
     {
@@ -102,7 +105,6 @@ TMainForm::TMainForm(TComponent* Owner) : TTntForm(Owner, "TMainForm")
     }
     TrayIcon1->SetVisible(true);
 
-    // 9 to 12.
     SetPosition(poDesktopCenter);
     ListViewHost->SetReadOnly(true);
     ListViewHost->SetRowSelect(true);
@@ -112,44 +114,41 @@ TMainForm::TMainForm(TComponent* Owner) : TTntForm(Owner, "TMainForm")
     ComboBoxDiskLetter->SetStyle(csDropDownList);
     btnHostDel->SetEnabled(false);
 
-    // 13. A folder too long for the field leaves it empty: the data files are then not found.
+    // The program's folder in the 260-unit field. The application object reports the program's path
+    // within MAX_PATH, so the folder fits; one of MAX_PATH units would leave ExeDir empty, and every
+    // data file and the Run value would then name a path relative to the working folder.
     const size_t folderLength = programFolder.size() < MAX_PATH ? programFolder.size() : 0;
     programFolder.copy(ExeDir, folderLength);
     ExeDir[folderLength] = L'\0';
 
-    // 14.
     LoadPathList(this, std::wstring(ExeDir) + HostListFileName, ListViewHost);
     LoadPathList(this, std::wstring(ExeDir) + DeviceListFileName, ListViewDevice);
     LoadSettings(this, std::wstring(ExeDir) + SettingFileName);
 
-    // 15.
     UpdateBackupButton(this);
     UpdateRestoreButton(this);
 
-    // 16. An interval of 0 never ticks.
+    // An interval of 0 never ticks.
     TimerGpioBtn->SetInterval(static_cast<unsigned>(DeviceConfig.BtnGpioVisitGapMilSec));
     TimerGpioBtn->SetEnabled(true);
 
-    // 17.
-    InitializeCriticalSection(&ScanLock);
-    scanLockReady_ = true;
+    ScanRunning = false;
 }
 
 TMainForm::~TMainForm()
 {
-    if (scanLockReady_)
-        DeleteCriticalSection(&ScanLock);
+    DeleteCriticalSection(&ScanLock);
     if (instanceMutex_)
         CloseHandle(instanceMutex_);
 }
 
 void TMainForm::HandOverToFirstInstance()
 {
-    // 1. Our own application window must not be the one found.
+    // Our own application window must not be the one found.
     const std::string title = Application->Title();
     SetWindowTextA(Application->Handle(), "");
 
-    // 2 to 4.
+    // Nothing is shown when the first instance's window is not found.
     HWND first = FindWindowA(kApplicationWindowClass, title.c_str());
     if (!first)
         return;
@@ -165,7 +164,6 @@ void TMainForm::TntFormCreate(TObject*)
     if (secondInstance_)
         return;
 
-    // 18.
     TWinControl* const timesNewRoman[] = {
         ComboBoxLanguage,    PageControl1,     GroupBox1,         GroupBox2,
         GroupBox3,           GroupBox4,        ListViewHost,      ListViewDevice,
@@ -181,7 +179,7 @@ void TMainForm::TntFormCreate(TObject*)
             PageControl1->Font()->SetSize(9);
     }
 
-    // 19. Applies the stored language and saves all settings.
+    // Applies the stored language and saves all settings.
     ComboBoxLanguageChange(ComboBoxLanguage);
 }
 

@@ -97,8 +97,9 @@ public: // own fields
     std::string VersionText;   // " %d.%d.%d.%d" of the program file's version
     TLanguageTexts Texts;
 
-    // Marks of the nested handlers: a device scan is running; an error box of the job pre-checks
-    // is open (the button poll waits until it is dismissed).
+    // Marks of the nested handlers: a device scan is running (or the start-up is not done yet, so
+    // that no scan runs before it); an error box of the job pre-checks is open (the button poll
+    // waits until it is dismissed).
     bool ScanRunning;
     bool PreCheckBoxOpen;
 
@@ -126,7 +127,6 @@ private:
 
     HANDLE instanceMutex_;
     bool secondInstance_;
-    bool scanLockReady_;
 };
 
 extern TMainForm* MainForm;

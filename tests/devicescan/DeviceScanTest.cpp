@@ -7,7 +7,9 @@
 
 #include <dbt.h>
 
+#include <cstdio>
 #include <set>
+#include <string>
 
 namespace scantest
 {
@@ -364,6 +366,139 @@ TEST_F(ScanTest, ADeviceNoticeArrivingDuringAScanIsDropped)
     SendMessageW(Form->Handle(), WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE, 0);
     EXPECT_EQ(2, Enumerations());
     EXPECT_THAT(DriveItems(), IsEmpty());
+}
+
+// Ends the test program with a message when the calls made during its life have not returned
+// within the limit: a scan that enters a lock that was never made ready waits for ever, and a test
+// that hangs would otherwise say nothing until its time-out.
+class THangWatch
+{
+public:
+    THangWatch(const char* what, DWORD seconds) : what_(what), seconds_(seconds)
+    {
+        done_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        thread_ = CreateThread(nullptr, 0, &THangWatch::Watch, this, 0, nullptr);
+    }
+    ~THangWatch()
+    {
+        SetEvent(done_);
+        WaitForSingleObject(thread_, INFINITE);
+        CloseHandle(thread_);
+        CloseHandle(done_);
+    }
+    THangWatch(const THangWatch&) = delete;
+    THangWatch& operator=(const THangWatch&) = delete;
+
+private:
+    static DWORD WINAPI Watch(void* self)
+    {
+        THangWatch* watch = static_cast<THangWatch*>(self);
+        if (WaitForSingleObject(watch->done_, watch->seconds_ * 1000) == WAIT_TIMEOUT)
+        {
+            std::fprintf(stderr, "FAIL: %s has not returned after %lu s\n", watch->what_,
+                         static_cast<unsigned long>(watch->seconds_));
+            std::fflush(stderr);
+            TerminateProcess(GetCurrentProcess(), 1);
+        }
+        return 0;
+    }
+
+    const char* what_;
+    DWORD seconds_;
+    HANDLE done_;
+    HANDLE thread_;
+};
+
+TEST_F(ScanTest, ASecondInstanceDropsEveryDeviceChange)
+{
+    AddDisk(BridgeDisk(1, "q949"));
+    AddVolume(kMappedLetter, 1);
+    TMainForm* second = NewMainForm(); // the same caption: it hands over to Form and stops
+    ASSERT_TRUE(second->IsSecondInstance());
+    {
+        THangWatch watch("a device change to the second instance's window", 60);
+        for (WPARAM event : {WPARAM(DBT_DEVNODES_CHANGED), WPARAM(DBT_DEVICEREMOVECOMPLETE)})
+            EXPECT_EQ(0, SendMessageW(second->Handle(), WM_DEVICECHANGE, event, 0)) << "event " << event;
+    }
+    EXPECT_EQ(0, Enumerations()) << "a second instance never scans";
+    EXPECT_EQ(kNotFound, second->LabelDiskStatus->Caption())
+        << "the caption of the form: a scan would show the empty text of a language never applied";
+    EXPECT_EQ(0, second->ComboBoxDiskLetter->Items()->Count());
+    delete second;
+}
+
+// While it lives, every window created on this thread first sends a device change (changed device
+// nodes) to each main window of the thread; Delivered counts those that reached a window whose form
+// is attached to it.
+class TDeviceChangeOnWindowCreation
+{
+public:
+    TDeviceChangeOnWindowCreation()
+    {
+        current_ = this;
+        hook_ =
+            SetWindowsHookExW(WH_CBT, &TDeviceChangeOnWindowCreation::Hook, nullptr, GetCurrentThreadId());
+    }
+    ~TDeviceChangeOnWindowCreation()
+    {
+        UnhookWindowsHookEx(hook_);
+        current_ = nullptr;
+    }
+    TDeviceChangeOnWindowCreation(const TDeviceChangeOnWindowCreation&) = delete;
+    TDeviceChangeOnWindowCreation& operator=(const TDeviceChangeOnWindowCreation&) = delete;
+
+    bool Hooked() const { return hook_ != nullptr; }
+    int Delivered = 0;
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
+    {
+        if (code == HCBT_CREATEWND && current_)
+            EnumThreadWindows(GetCurrentThreadId(), &TDeviceChangeOnWindowCreation::SendTo, 0);
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    static BOOL CALLBACK SendTo(HWND window, LPARAM)
+    {
+        wchar_t className[32] = {};
+        GetClassNameW(window, className, 32);
+        if (std::wstring(className) == L"TMainForm" && TWinControl::FromHandle(window))
+        {
+            SendMessageW(window, WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0);
+            ++current_->Delivered;
+        }
+        return TRUE;
+    }
+
+    static TDeviceChangeOnWindowCreation* current_;
+    HHOOK hook_;
+};
+
+TDeviceChangeOnWindowCreation* TDeviceChangeOnWindowCreation::current_ = nullptr;
+
+TEST_F(ScanTest, ADeviceChangeDuringTheStartUpIsDroppedAndLaterOnesScan)
+{
+    delete Form; // the next window is a first instance again
+    Form = nullptr;
+    MainForm = nullptr;
+    AddDisk(BridgeDisk(1, "q949"));
+    AddVolume(kMappedLetter, 1);
+    {
+        THangWatch watch("the start-up of a main window that receives device changes", 60);
+        TDeviceChangeOnWindowCreation sender;
+        ASSERT_TRUE(sender.Hooked());
+        Form = NewMainForm();
+        EXPECT_GE(sender.Delivered, 10) << "device changes reached the main window while it was built";
+    }
+    MainForm = Form;
+    ASSERT_FALSE(Form->IsSecondInstance());
+    EXPECT_EQ(0, Enumerations()) << "no scan runs before the start-up is done";
+    Form->DoCreate();
+
+    Form->DeviceConfig.Model = "ALL";
+    SendMessageW(Form->Handle(), WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0);
+    EXPECT_EQ(1, Enumerations()) << "once started, a device change scans";
+    EXPECT_THAT(DriveItems(), ElementsAre(L"K:\\"));
+    EXPECT_EQ(kFound, Status());
 }
 
 TEST_F(ScanTest, ActivationShowsTheFirstPageAndScans)

@@ -6,6 +6,9 @@
 #include "tests/support/ConfigFiles.h"
 #include "tests/support/TestFiles.h"
 
+#include <cstring>
+#include <new>
+
 namespace scantest
 {
 
@@ -49,6 +52,21 @@ sim::Disk BridgeDisk(int serial, const std::string& chip, std::array<uint8_t, 4>
     return disk;
 }
 
+TMainForm* NewMainForm()
+{
+    void* memory = ::operator new(sizeof(TMainForm));
+    std::memset(memory, 0, sizeof(TMainForm));
+    try
+    {
+        return new (memory) TMainForm(Application);
+    }
+    catch (...)
+    {
+        ::operator delete(memory);
+        throw;
+    }
+}
+
 void ScanTest::SetUp()
 {
     ASSERT_TRUE(DriveAnswers(kMappedLetter)) << "the test's environment maps " << kMappedLetter << ":";
@@ -75,7 +93,7 @@ void ScanTest::SetUp()
         return IDOK;
     };
 
-    Form = new TMainForm(Application);
+    Form = NewMainForm();
     MainForm = Form;
     ASSERT_FALSE(Form->IsSecondInstance());
     Form->DoCreate();

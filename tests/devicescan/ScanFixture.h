@@ -38,6 +38,10 @@ struct TShownBox
 // information with these firmware bytes, and the button page "not pressed".
 sim::Disk BridgeDisk(int serial, const std::string& chip, std::array<uint8_t, 4> firmware = {1, 2, 3, 4});
 
+// A main window made as the program's form creation makes it: in zero-filled memory, then
+// constructed (the creation handler is left to the caller).
+TMainForm* NewMainForm();
+
 class ScanTest : public ::testing::Test
 {
 protected:
