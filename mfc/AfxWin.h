@@ -14,7 +14,7 @@ class CWnd;
 
 struct AfxMsgMapEntry
 {
-    UINT message; // 0 ends the table
+    UINT message; // a zero message ends the table
     UINT code;    // WM_COMMAND: notification code (0 for BN_CLICKED and menu commands)
     UINT id;      // WM_COMMAND: first control id
     UINT lastId;  // WM_COMMAND: last control id

@@ -149,7 +149,8 @@ void InstallFiles(const char* setupFolder, const SetupInfo* info)
         ComposePath(packageLanguageDir, packageDataDir, "Language\\");
     ComposePath(programPath, installDir, "\\", info->AppFileName);
 
-    // 1. Folders: Language only inside a BRKData that this install created.
+    // The folders. Language is made only inside a BRKData that this install created: an existing
+    // data folder is left as the user has it.
     CreateFolderIfMissing(installDir);
     CreateFolderIfMissing(uninstallDir);
     if (dataDir[0] && !PathExists(dataDir))
@@ -159,7 +160,8 @@ void InstallFiles(const char* setupFolder, const SetupInfo* info)
             CreateFolderIfMissing(languageDir);
     }
 
-    // 2. Copies, a to k.
+    // The copies: the setup program and its settings into Uninstall, then the data, the programs,
+    // the data files that the package holds at its top, and the program of NT 6.x installs.
     CopyPackageFile(setupFolder, uninstallDir, kSetupProgramFile);
     CopyPackageFile(setupFolder, uninstallDir, kSetupIniFile);
     CopyPackageFile(setupFolder, installDir, kSetupIniFile);
@@ -178,12 +180,12 @@ void InstallFiles(const char* setupFolder, const SetupInfo* info)
     if (g_bWinNT6)
         CopyPackageFile(packageDir, installDir, kTabletProgramFile);
 
-    // 3. Start-up value, before NT 6.x only.
+    // The start-up value, written before NT 6.x only.
     char quotedProgramMin[MAX_PATH];
     if (!g_bWinNT6 && programPath[0] && ComposePath(quotedProgramMin, "\"", programPath, "\" min"))
         WriteRunValue(info, quotedProgramMin);
 
-    // 4. Uninstall entry; never the "Uninstall" key itself.
+    // The uninstall entry; an empty folder name would write into the "Uninstall" key itself.
     char uninstallCommand[MAX_PATH];
     if (info->AppFolderName[0] && uninstallDir[0] &&
         ComposePath(uninstallCommand, "\"", uninstallDir, "\\", kSetupProgramFile, "\" delpkg"))

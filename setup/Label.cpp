@@ -290,7 +290,7 @@ void CLabel::FillGradientBands(CDC* pDC, const CRect& rc, COLORREF crStart, COLO
         return;
     const int d = n > 1 ? n : 1;
 
-    // 8.8 fixed point per component.
+    // Fixed point with eight fraction bits per component.
     int red = GetRValue(crStart) * 256;
     int green = GetGValue(crStart) * 256;
     int blue = GetBValue(crStart) * 256;

@@ -71,12 +71,12 @@ private:
     CFont m_font;
     BOOL m_bFlashPhase = FALSE;
     BOOL m_bFlashTimerStarted = FALSE;
-    int m_nLinkMode = 0; // 0 none, 1 open a target, 2 mail address
+    int m_nLinkMode = 0; // none (0), open a target (1), mail address (2)
     BOOL m_bTransparent = FALSE;
     BOOL m_bText3D = FALSE;
     BOOL m_bNotifyParent = FALSE;
     BOOL m_bRotation = FALSE;
-    int m_nFlashKind = 0; // 0 none, 1 text, 2 background
+    int m_nFlashKind = 0; // none (0), the text (1), the background (2)
     HCURSOR m_hLinkCursor = nullptr;
     BOOL m_b3DDownRight = FALSE;
     BOOL m_bGradient = FALSE;

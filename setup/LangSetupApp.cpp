@@ -38,7 +38,8 @@ CLangSetupApp::CLangSetupApp() : CWinApp(nullptr), m_hMutex(nullptr) {}
 
 BOOL CLangSetupApp::InitInstance()
 {
-    // 1, 2. One setup at a time.
+    // One setup at a time: a mutex that is already there, or that appears between the two calls,
+    // ends this start.
     HANDLE running = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, kSetupMutexName);
     if (running)
     {
@@ -53,7 +54,7 @@ BOOL CLangSetupApp::InitInstance()
     }
     m_hMutex = mutex;
 
-    // 3. The setup folder, and the program's path in lower case for the language and the mark.
+    // The setup folder, and the program's path in lower case for the language and the mark.
     char path[MAX_PATH] = "";
     DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
     if (length == 0 || length >= MAX_PATH)
@@ -62,7 +63,7 @@ BOOL CLangSetupApp::InitInstance()
     GetFolderOfPath(path, setupFolder);
     _mbslwr(reinterpret_cast<unsigned char*>(path));
 
-    // 4 to 6.
+    // The command line and the probes of the system, before any step reads them.
     CQXCommandLineInfo commandLine;
     ParseCommandLine(commandLine);
     g_bWow64 = IsWow64();
@@ -70,7 +71,7 @@ BOOL CLangSetupApp::InitInstance()
     if (g_bWinNT6)
         MarkCompatAssistantPersisted(path);
 
-    // 7. The mode: "delpkg" wins over "s".
+    // The mode: "delpkg" wins over "s"; the silent install needs no language library.
     BOOL uninstall = FALSE;
     if (commandLine.m_nParams > 0)
     {
@@ -83,7 +84,7 @@ BOOL CLangSetupApp::InitInstance()
         }
     }
 
-    // 8 to 11. The wizard needs its texts.
+    // The wizard needs its texts: without a language library it does not start.
     g_hLangDll = ChooseLangResourceDll(path);
     if (!g_hLangDll)
         return FALSE;

@@ -13,7 +13,7 @@ struct SetupInfo
     char CompanyName[MAX_PATH];
     char AppFolderName[MAX_PATH];
     char Version[MAX_PATH];
-    int LaunchInSilentMode; // 0 or 1
+    int LaunchInSilentMode; // start the program after a silent install: 1 or 0
 };
 
 #ifndef _WIN64

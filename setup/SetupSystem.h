@@ -9,9 +9,9 @@ extern BOOL g_bWinNT6;     // NT platform, major version 6
 extern HMODULE g_hLangDll; // the wizard's language library (resource-only)
 extern BOOL g_bLaunchApp;  // start the installed program after the wizard
 
-// 1 when the program runs as the 32-bit program on 64-bit Windows, else 0.
+// Answers 1 when the program runs as the 32-bit program on 64-bit Windows, else 0.
 BOOL IsWow64();
-// 1 exactly when the system is of the NT platform with major version 6.
+// Answers 1 exactly when the system is of the NT platform with major version 6.
 BOOL IsWinNT6();
 // Marks the program's path (lower case) in the compatibility assistant's list of the current user.
 void MarkCompatAssistantPersisted(const char* valueName);

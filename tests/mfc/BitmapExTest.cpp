@@ -11,11 +11,11 @@ using mfctest::SkinModule;
 namespace
 {
 
-const UINT IDB_CODED = 501;   // 111 x 22, every pixel names its column and row
-const UINT IDB_KEYED = 502;   // 8 x 6 with magenta pixels
-const UINT IDB_PLAIN = 503;   // 8 x 6 without magenta
-const UINT IDB_W10 = 504;     // 10 x 22
-const UINT IDB_W11 = 505;     // 11 x 22
+const UINT IDB_CODED = 501;   // of 111 x 22, every pixel names its column and row
+const UINT IDB_KEYED = 502;   // of 8 x 6 with magenta pixels
+const UINT IDB_PLAIN = 503;   // of 8 x 6 without magenta
+const UINT IDB_W10 = 504;     // of 10 x 22
+const UINT IDB_W11 = 505;     // of 11 x 22
 const UINT IDB_MISSING = 599; // not in the module
 
 const COLORREF kMagenta = RGB(255, 0, 255);
@@ -231,7 +231,10 @@ TEST_F(SkinBitmapTest, RegionIsCachedForItsColourAndRebuiltForAnother)
     HRGN whole = ::CreateRectRgn(0, 0, 8, 6);
     EXPECT_TRUE(::EqualRgn(second, whole));
     ::DeleteObject(whole);
-    EXPECT_TRUE(second == first || ::GetObjectType(first) == 0) << "the region for magenta was deleted";
+    // GDI gives a slot that is used again a new handle value, so a rebuilt region never bears the
+    // handle of the one it replaced.
+    EXPECT_NE(second, first) << "another colour builds a region of its own";
+    EXPECT_EQ(::GetObjectType(first), 0u) << "the region for magenta was deleted";
 }
 
 TEST_F(SkinBitmapTest, NoColourResetsABuiltRegionToTheRectangleAndGivesNoneOtherwise)

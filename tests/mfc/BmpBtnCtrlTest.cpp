@@ -24,7 +24,7 @@ const UINT IDB_NORMAL = 131, IDB_PRESSED = 132, IDB_HOVER = 133, IDB_DISABLED = 
 // Check-box pictures, 21 x 24.
 const UINT IDB_C_NORMAL = 142, IDB_C_CHECKED = 143, IDB_C_PRESSED = 144, IDB_C_HOVER = 145,
            IDB_C_DISABLED = 146, IDB_C_CHECKED_DISABLED = 147;
-// 111 x 22 with a 5-pixel frame of another colour.
+// A picture of 111 x 22 with a 5-pixel frame of another colour.
 const UINT IDB_FRAMED = 150;
 const UINT IDB_MISSING = 999;
 
