@@ -5,8 +5,25 @@
 
 #include <cstring>
 
-TCopyFileCalls CopyFileCalls = {&::ReadFile, &::WriteFile, &::GetFileAttributesExW};
-const TCopyFileCalls kSystemCopyFileCalls = {&::ReadFile, &::WriteFile, &::GetFileAttributesExW};
+const TCopyFileCalls kSystemCopyFileCalls = {
+    &::GetFileAttributesExW,
+    &::GetFileAttributesW,
+    &::SetFileAttributesW,
+    &::CreateFileW,
+    &::ReadFile,
+    &::WriteFile,
+    &::FlushFileBuffers,
+    &::SetFileTime,
+    &::CloseHandle,
+    &::MoveFileExW,
+    &::DeleteFileW,
+    &::CreateDirectoryW,
+    &::FindFirstFileExW,
+    &::FindNextFileW,
+    &::FindClose,
+    &::Sleep,
+};
+TCopyFileCalls CopyFileCalls = kSystemCopyFileCalls;
 
 namespace
 {
@@ -135,8 +152,8 @@ bool CreateFolders(const std::wstring& folder)
     const size_t kFolderLimit = 248;
     for (size_t i = 3; i < folder.size(); ++i)
         if (folder[i] == L'\\')
-            CreateDirectoryW(LongPathForm(folder.substr(0, i), kFolderLimit).c_str(), nullptr);
-    DWORD attributes = GetFileAttributesW(LongPathForm(folder).c_str());
+            CopyFileCalls.CreateDirectoryW(LongPathForm(folder.substr(0, i), kFolderLimit).c_str(), nullptr);
+    DWORD attributes = CopyFileCalls.GetFileAttributesW(LongPathForm(folder).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -150,31 +167,19 @@ HANDLE CreateTempFile(const std::wstring& folder, std::wstring* path)
         unsigned tag = (GetCurrentProcessId() << 16) ^ GetTickCount() ^ (serial++ * 2654435761u);
         wsprintfW(name, L"~brk%08X.tmp", tag);
         *path = LongPathForm(folder + name);
-        HANDLE file =
-            CreateFileW(path->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE file = CopyFileCalls.CreateFileW(path->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                                FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS)
             return file;
     }
     return INVALID_HANDLE_VALUE;
 }
 
-#ifndef _WIN64
-static_assert(sizeof(FILE_BASIC_INFO) == 40, "four 8-byte times and the attribute word, padded");
-static_assert(sizeof(WIN32_FILE_ATTRIBUTE_DATA) == 36, "the standard attribute record");
-#endif
-
-// Gives an open file the three times and the attribute word of a source record, in one call.
-bool SetTimesAndAttributes(HANDLE file, const WIN32_FILE_ATTRIBUTE_DATA& source)
+// Gives an open file the three times of a source record.
+bool SetTimes(HANDLE file, const WIN32_FILE_ATTRIBUTE_DATA& source)
 {
-    FILE_BASIC_INFO basic = {};
-    basic.CreationTime.LowPart = source.ftCreationTime.dwLowDateTime;
-    basic.CreationTime.HighPart = static_cast<LONG>(source.ftCreationTime.dwHighDateTime);
-    basic.LastAccessTime.LowPart = source.ftLastAccessTime.dwLowDateTime;
-    basic.LastAccessTime.HighPart = static_cast<LONG>(source.ftLastAccessTime.dwHighDateTime);
-    basic.LastWriteTime.LowPart = source.ftLastWriteTime.dwLowDateTime;
-    basic.LastWriteTime.HighPart = static_cast<LONG>(source.ftLastWriteTime.dwHighDateTime);
-    basic.FileAttributes = source.dwFileAttributes;
-    return SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic) != 0;
+    return CopyFileCalls.SetFileTime(file, &source.ftCreationTime, &source.ftLastAccessTime,
+                                     &source.ftLastWriteTime) != 0;
 }
 
 // The source's record for the time-and-attribute step: 0, 3 or 107.
@@ -188,8 +193,8 @@ int32_t ReadSourceRecord(const wchar_t* source, WIN32_FILE_ATTRIBUTE_DATA* info)
 // Deletes a copy that may already carry the source's read-only mark.
 bool DeleteCopy(const std::wstring& path)
 {
-    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    return DeleteFileW(path.c_str()) != 0;
+    CopyFileCalls.SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    return CopyFileCalls.DeleteFileW(path.c_str()) != 0;
 }
 
 } // namespace
@@ -220,13 +225,15 @@ int32_t CopyFileTimesAndAttributes(const wchar_t* dest, const wchar_t* source)
     int32_t read = ReadSourceRecord(source, &info);
     if (read != CopyResult::Copied)
         return read;
-    HANDLE file = CreateFileW(dest, GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_WRITE_THROUGH | FILE_FLAG_NO_BUFFERING, nullptr);
+    HANDLE file = CopyFileCalls.CreateFileW(dest, GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                            FILE_FLAG_WRITE_THROUGH | FILE_FLAG_NO_BUFFERING, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return CopyResult::DestTimesFailed;
-    bool set = SetTimesAndAttributes(file, info);
-    CloseHandle(file);
-    return set ? CopyResult::Copied : CopyResult::DestTimesFailed;
+    bool set = SetTimes(file, info);
+    CopyFileCalls.CloseHandle(file);
+    if (!set || !CopyFileCalls.SetFileAttributesW(dest, info.dwFileAttributes))
+        return CopyResult::DestTimesFailed;
+    return CopyResult::Copied;
 }
 
 int32_t CopyOneFile(const wchar_t* source, const wchar_t* dest)
@@ -245,7 +252,7 @@ int32_t CopyOneFile(const wchar_t* source, const wchar_t* dest)
     // copy is complete, so that a failure or a stop leaves the previous version as it was.
     const std::wstring destPath = LongPathForm(dest);
     const std::wstring folder = FolderOf(dest);
-    DWORD previousAttributes = GetFileAttributesW(destPath.c_str());
+    DWORD previousAttributes = CopyFileCalls.GetFileAttributesW(destPath.c_str());
     if (previousAttributes == INVALID_FILE_ATTRIBUTES)
     {
         DWORD error = GetLastError();
@@ -264,18 +271,18 @@ int32_t CopyOneFile(const wchar_t* source, const wchar_t* dest)
     // 4, 5. The source, then what receives the data: a new destination directly, an existing one
     // through a temporary file beside it.
     char* buffer = StreamBuffer();
-    HANDLE in = buffer ? CreateFileW(source, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                     OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr)
+    HANDLE in = buffer ? CopyFileCalls.CreateFileW(source, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                   nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr)
                        : INVALID_HANDLE_VALUE;
     if (in == INVALID_HANDLE_VALUE)
         return CopyResult::SourceReadFailed;
     std::wstring target = destPath;
     HANDLE out = replacing ? CreateTempFile(folder, &target)
-                           : CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                         FILE_ATTRIBUTE_NORMAL, nullptr);
+                           : CopyFileCalls.CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                                       FILE_ATTRIBUTE_NORMAL, nullptr);
     if (out == INVALID_HANDLE_VALUE)
     {
-        CloseHandle(in);
+        CopyFileCalls.CloseHandle(in);
         return CopyResult::DestWriteFailed;
     }
 
@@ -299,7 +306,7 @@ int32_t CopyOneFile(const wchar_t* source, const wchar_t* dest)
         }
         CopyPercent = static_cast<int32_t>(100 * offset / size);
         while (CopyPaused)
-            Sleep(kPauseWaitMs);
+            CopyFileCalls.Sleep(kPauseWaitMs);
         if (CopyStopped)
             break;
     }
@@ -308,13 +315,13 @@ int32_t CopyOneFile(const wchar_t* source, const wchar_t* dest)
     // failure like any other.
     if (!readFailed && !writeFailed && !streams.Flush())
         writeFailed = true;
-    CloseHandle(in);
+    CopyFileCalls.CloseHandle(in);
 
     // 9, 10. A failure or a stop: the partial copy goes; an existing destination was never touched.
     if (readFailed || writeFailed || CopyStopped)
     {
-        CloseHandle(out);
-        if (!DeleteFileW(target.c_str()))
+        CopyFileCalls.CloseHandle(out);
+        if (!CopyFileCalls.DeleteFileW(target.c_str()))
             return CopyResult::PartialNotDeleted;
         if (readFailed)
             return CopyResult::SourceReadFailed;
@@ -326,12 +333,15 @@ int32_t CopyOneFile(const wchar_t* source, const wchar_t* dest)
     // 11. The copy receives the source's times and attributes (on the handle that wrote it). Complete
     // data whose times could not be set still counts as the new version, with that code.
     int32_t timesResult = ReadSourceRecord(source, &info);
-    if (timesResult == CopyResult::Copied && !SetTimesAndAttributes(out, info))
+    if (timesResult == CopyResult::Copied && !SetTimes(out, info))
         timesResult = CopyResult::DestTimesFailed;
     // The new version must be on the disk before it takes the previous one's place: a replace that
     // reached the disk ahead of the data would leave neither version after a power loss.
-    bool onDisk = !replacing || FlushFileBuffers(out);
-    CloseHandle(out);
+    bool onDisk = !replacing || CopyFileCalls.FlushFileBuffers(out);
+    CopyFileCalls.CloseHandle(out);
+    if (timesResult == CopyResult::Copied &&
+        !CopyFileCalls.SetFileAttributesW(target.c_str(), info.dwFileAttributes))
+        timesResult = CopyResult::DestTimesFailed;
     if (!onDisk)
     {
         if (!DeleteCopy(target))
@@ -343,17 +353,17 @@ int32_t CopyOneFile(const wchar_t* source, const wchar_t* dest)
     {
         // A read-only, hidden or system destination is made replaceable, then replaced in one step.
         bool reset = previousAttributes != FILE_ATTRIBUTE_ARCHIVE;
-        if (reset && !SetFileAttributesW(destPath.c_str(), FILE_ATTRIBUTE_ARCHIVE) &&
+        if (reset && !CopyFileCalls.SetFileAttributesW(destPath.c_str(), FILE_ATTRIBUTE_ARCHIVE) &&
             !IsMissing(GetLastError()))
         {
             DeleteCopy(target);
             return CopyResult::DestResetFailed;
         }
-        if (!MoveFileExW(target.c_str(), destPath.c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        if (!CopyFileCalls.MoveFileExW(target.c_str(), destPath.c_str(),
+                                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         {
             if (reset)
-                SetFileAttributesW(destPath.c_str(), previousAttributes);
+                CopyFileCalls.SetFileAttributesW(destPath.c_str(), previousAttributes);
             if (!DeleteCopy(target))
                 return CopyResult::PartialNotDeleted;
             return CopyResult::DestWriteFailed;
@@ -595,8 +605,9 @@ void TScanCopyFiles::Execute()
 void TScanCopyFiles::WalkFolder(const std::wstring& folder)
 {
     WIN32_FIND_DATAW entry;
-    HANDLE listing = FindFirstFileExW((folder + L"*.*").c_str(), FindExInfoBasic, &entry,
-                                      FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    HANDLE listing =
+        CopyFileCalls.FindFirstFileExW((folder + L"*.*").c_str(), FindExInfoBasic, &entry,
+                                       FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (listing == INVALID_HANDLE_VALUE)
         return;
     do
@@ -613,8 +624,8 @@ void TScanCopyFiles::WalkFolder(const std::wstring& folder)
         }
         if (!MeetFile(folder, entry))
             break;
-    } while (FindNextFileW(listing, &entry));
-    FindClose(listing);
+    } while (CopyFileCalls.FindNextFileW(listing, &entry));
+    CopyFileCalls.FindClose(listing);
 }
 
 // One file of the walk; false when a stop ends the walk.

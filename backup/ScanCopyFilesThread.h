@@ -67,13 +67,32 @@ void ResetCopyProgress();
 // Percentage (0 to 100) of the file under copy, or that the last copy reached.
 int32_t GetCopyProgress();
 
-// The file calls of the copy, at the platform boundary so that tests can make a read or a write
-// fail, or act at a given chunk. They default to the system's functions.
+// Every file call that the comparison, the copy and the walk make on the way to a result, at the
+// platform boundary: a test can make any of them fail or see their order, a benchmark can count
+// them per file. They default to the system's functions.
 struct TCopyFileCalls
 {
+    // Attribute records and words.
+    BOOL(WINAPI* GetFileAttributesExW)(LPCWSTR, GET_FILEEX_INFO_LEVELS, LPVOID);
+    DWORD(WINAPI* GetFileAttributesW)(LPCWSTR);
+    BOOL(WINAPI* SetFileAttributesW)(LPCWSTR, DWORD);
+    // Opening, data and times: the source, a new destination, the temporary file.
+    HANDLE(WINAPI* CreateFileW)(LPCWSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE);
     BOOL(WINAPI* ReadFile)(HANDLE, LPVOID, DWORD, LPDWORD, LPOVERLAPPED);
     BOOL(WINAPI* WriteFile)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED);
-    BOOL(WINAPI* GetFileAttributesExW)(LPCWSTR, GET_FILEEX_INFO_LEVELS, LPVOID);
+    BOOL(WINAPI* FlushFileBuffers)(HANDLE);
+    BOOL(WINAPI* SetFileTime)(HANDLE, const FILETIME*, const FILETIME*, const FILETIME*);
+    BOOL(WINAPI* CloseHandle)(HANDLE);
+    // Names and folders: the replace, the deletion, the folder creation.
+    BOOL(WINAPI* MoveFileExW)(LPCWSTR, LPCWSTR, DWORD);
+    BOOL(WINAPI* DeleteFileW)(LPCWSTR);
+    BOOL(WINAPI* CreateDirectoryW)(LPCWSTR, LPSECURITY_ATTRIBUTES);
+    // The walk's folder listing.
+    HANDLE(WINAPI* FindFirstFileExW)(LPCWSTR, FINDEX_INFO_LEVELS, LPVOID, FINDEX_SEARCH_OPS, LPVOID, DWORD);
+    BOOL(WINAPI* FindNextFileW)(HANDLE, LPWIN32_FIND_DATAW);
+    BOOL(WINAPI* FindClose)(HANDLE);
+    // The wait of a paused copy between two chunks.
+    void(WINAPI* Sleep)(DWORD);
 };
 extern TCopyFileCalls CopyFileCalls;
 // The system's functions, for a test to restore (or to forward to).

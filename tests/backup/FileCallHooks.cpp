@@ -47,7 +47,10 @@ BOOL WINAPI HookedAttributes(LPCWSTR path, GET_FILEEX_INFO_LEVELS level, LPVOID 
 FileCallHooks::FileCallHooks()
 {
     active = this;
-    CopyFileCalls = {&HookedRead, &HookedWrite, &HookedAttributes};
+    CopyFileCalls = kSystemCopyFileCalls;
+    CopyFileCalls.ReadFile = &HookedRead;
+    CopyFileCalls.WriteFile = &HookedWrite;
+    CopyFileCalls.GetFileAttributesExW = &HookedAttributes;
 }
 
 FileCallHooks::~FileCallHooks()

@@ -158,7 +158,10 @@ void InstallFileCallHooks()
     hooks.WriteGate.Armed = false;
     hooks.FailWritesOf.clear();
     hooks.FailReadsOf.clear();
-    CopyFileCalls = {&HookedReadFile, &HookedWriteFile, &HookedGetFileAttributesExW};
+    CopyFileCalls = kSystemCopyFileCalls;
+    CopyFileCalls.ReadFile = &HookedReadFile;
+    CopyFileCalls.WriteFile = &HookedWriteFile;
+    CopyFileCalls.GetFileAttributesExW = &HookedGetFileAttributesExW;
 }
 
 void RemoveFileCallHooks()
