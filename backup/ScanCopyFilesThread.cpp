@@ -136,8 +136,9 @@ std::wstring FolderOf(const std::wstring& path)
     return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
 }
 
-// A path in the form that the file functions accept beyond their length limit (MAX_PATH, and 248
-// for a folder to create).
+// The form in which every call on one path is given that path: the plain path within the file
+// functions' length limit, the \\?\ form past it. A folder to create has the lower limit of 248.
+const size_t kFolderPathLimit = 248;
 std::wstring LongPathForm(const std::wstring& path, size_t limit = MAX_PATH)
 {
     if (path.size() < limit || path.size() < 3 || path[1] != L':' || path[2] != L'\\')
@@ -149,13 +150,23 @@ std::wstring LongPathForm(const std::wstring& path, size_t limit = MAX_PATH)
 // cannot be created or a file stands in its place.
 bool CreateFolders(const std::wstring& folder)
 {
-    const size_t kFolderLimit = 248;
+    std::wstring part;
     for (size_t i = 3; i < folder.size(); ++i)
         if (folder[i] == L'\\')
-            CopyFileCalls.CreateDirectoryW(LongPathForm(folder.substr(0, i), kFolderLimit).c_str(), nullptr);
-    DWORD attributes = CopyFileCalls.GetFileAttributesW(LongPathForm(folder).c_str());
+        {
+            part = LongPathForm(folder.substr(0, i), kFolderPathLimit);
+            CopyFileCalls.CreateDirectoryW(part.c_str(), nullptr);
+        }
+    DWORD attributes =
+        part.empty() ? INVALID_FILE_ATTRIBUTES : CopyFileCalls.GetFileAttributesW(part.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
+
+// The name of the engine's temporary files: the prefix, eight upper-case hexadecimal digits, the
+// suffix, as ~brk0041A3F2.tmp.
+const wchar_t kTempPrefix[] = L"~brk";
+const wchar_t kTempSuffix[] = L".tmp";
+const size_t kTempDigits = 8;
 
 // Creates a new, empty temporary file in folder; *path receives its name.
 HANDLE CreateTempFile(const std::wstring& folder, std::wstring* path)
@@ -165,7 +176,7 @@ HANDLE CreateTempFile(const std::wstring& folder, std::wstring* path)
     {
         wchar_t name[32];
         unsigned tag = (GetCurrentProcessId() << 16) ^ GetTickCount() ^ (serial++ * 2654435761u);
-        wsprintfW(name, L"~brk%08X.tmp", tag);
+        wsprintfW(name, L"%s%08X%s", kTempPrefix, tag, kTempSuffix);
         *path = LongPathForm(folder + name);
         HANDLE file = CopyFileCalls.CreateFileW(path->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                                 FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -173,6 +184,20 @@ HANDLE CreateTempFile(const std::wstring& folder, std::wstring* path)
             return file;
     }
     return INVALID_HANDLE_VALUE;
+}
+
+// True for a name of the engine's temporary form. The walk meets such a file only as the leftover of
+// a copy that was cut off: one copy runs at a time, and never in the folder being walked.
+bool IsTempFileName(const wchar_t* name)
+{
+    const size_t prefix = wcslen(kTempPrefix), digitsEnd = prefix + kTempDigits;
+    if (wcslen(name) != digitsEnd + wcslen(kTempSuffix) || wcsncmp(name, kTempPrefix, prefix) != 0 ||
+        wcscmp(name + digitsEnd, kTempSuffix) != 0)
+        return false;
+    for (size_t i = prefix; i < digitsEnd; ++i)
+        if (!((name[i] >= L'0' && name[i] <= L'9') || (name[i] >= L'A' && name[i] <= L'F')))
+            return false;
+    return true;
 }
 
 // Gives an open file the three times of a source record.
@@ -183,9 +208,9 @@ bool SetTimes(HANDLE file, const WIN32_FILE_ATTRIBUTE_DATA& source)
 }
 
 // The source's record for the time-and-attribute step: 0, 3 or 107.
-int32_t ReadSourceRecord(const wchar_t* source, WIN32_FILE_ATTRIBUTE_DATA* info)
+int32_t ReadSourceRecord(const std::wstring& source, WIN32_FILE_ATTRIBUTE_DATA* info)
 {
-    if (CopyFileCalls.GetFileAttributesExW(source, GetFileExInfoStandard, info))
+    if (CopyFileCalls.GetFileAttributesExW(source.c_str(), GetFileExInfoStandard, info))
         return CopyResult::Copied;
     return IsMissing(GetLastError()) ? CopyResult::SourceInfoFailed : CopyResult::SourceTimesFailed;
 }
@@ -197,16 +222,12 @@ bool DeleteCopy(const std::wstring& path)
     return CopyFileCalls.DeleteFileW(path.c_str()) != 0;
 }
 
-} // namespace
-
-// ---- Per-file comparison and copy ---------------------------------------------------------
-
-int32_t CompareFiles(const wchar_t* source, const wchar_t* dest)
+int32_t CompareRecords(const std::wstring& source, const std::wstring& dest)
 {
     WIN32_FILE_ATTRIBUTE_DATA s, d;
-    if (!CopyFileCalls.GetFileAttributesExW(source, GetFileExInfoStandard, &s))
+    if (!CopyFileCalls.GetFileAttributesExW(source.c_str(), GetFileExInfoStandard, &s))
         return CopyResult::SourceInfoFailed;
-    if (!CopyFileCalls.GetFileAttributesExW(dest, GetFileExInfoStandard, &d))
+    if (!CopyFileCalls.GetFileAttributesExW(dest.c_str(), GetFileExInfoStandard, &d))
         return CopyResult::DestInfoFailed;
     if (s.dwFileAttributes != d.dwFileAttributes)
         return CopyResult::AttributesDiffer;
@@ -219,40 +240,39 @@ int32_t CompareFiles(const wchar_t* source, const wchar_t* dest)
     return CopyResult::Same;
 }
 
-int32_t CopyFileTimesAndAttributes(const wchar_t* dest, const wchar_t* source)
+int32_t CopyTimesAndAttributes(const std::wstring& dest, const std::wstring& source)
 {
     WIN32_FILE_ATTRIBUTE_DATA info;
     int32_t read = ReadSourceRecord(source, &info);
     if (read != CopyResult::Copied)
         return read;
-    HANDLE file = CopyFileCalls.CreateFileW(dest, GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                            FILE_FLAG_WRITE_THROUGH | FILE_FLAG_NO_BUFFERING, nullptr);
+    HANDLE file =
+        CopyFileCalls.CreateFileW(dest.c_str(), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_WRITE_THROUGH | FILE_FLAG_NO_BUFFERING, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return CopyResult::DestTimesFailed;
     bool set = SetTimes(file, info);
     CopyFileCalls.CloseHandle(file);
-    if (!set || !CopyFileCalls.SetFileAttributesW(dest, info.dwFileAttributes))
+    if (!set || !CopyFileCalls.SetFileAttributesW(dest.c_str(), info.dwFileAttributes))
         return CopyResult::DestTimesFailed;
     return CopyResult::Copied;
 }
 
-int32_t CopyOneFile(const wchar_t* source, const wchar_t* dest)
+int32_t Copy(const std::wstring& source, const std::wstring& dest, const std::wstring& folder)
 {
-    // 1. A pause or stop asked for before this file is forgotten; the walk holds at its next entry.
+    // A pause or stop asked for before this file is forgotten; the walk holds at its next entry.
     CopyStopped = false;
     CopyPaused = false;
 
-    // 2. The size read here fixes the number of chunks.
+    // The size read here fixes the number of chunks.
     WIN32_FILE_ATTRIBUTE_DATA info;
-    if (!CopyFileCalls.GetFileAttributesExW(source, GetFileExInfoStandard, &info))
+    if (!CopyFileCalls.GetFileAttributesExW(source.c_str(), GetFileExInfoStandard, &info))
         return CopyResult::SourceInfoFailed;
     const uint64_t size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
 
-    // 3. The destination's folder must exist. An existing destination is only touched once its new
+    // The destination's folder must exist. An existing destination is only touched once its new
     // copy is complete, so that a failure or a stop leaves the previous version as it was.
-    const std::wstring destPath = LongPathForm(dest);
-    const std::wstring folder = FolderOf(dest);
-    DWORD previousAttributes = CopyFileCalls.GetFileAttributesW(destPath.c_str());
+    DWORD previousAttributes = CopyFileCalls.GetFileAttributesW(dest.c_str());
     if (previousAttributes == INVALID_FILE_ATTRIBUTES)
     {
         DWORD error = GetLastError();
@@ -268,15 +288,16 @@ int32_t CopyOneFile(const wchar_t* source, const wchar_t* dest)
     }
     const bool replacing = previousAttributes != INVALID_FILE_ATTRIBUTES;
 
-    // 4, 5. The source, then what receives the data: a new destination directly, an existing one
-    // through a temporary file beside it.
+    // The source, then what receives the data: a new destination directly, an existing one through
+    // a temporary file beside it.
     char* buffer = StreamBuffer();
-    HANDLE in = buffer ? CopyFileCalls.CreateFileW(source, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                                   nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr)
-                       : INVALID_HANDLE_VALUE;
+    HANDLE in =
+        buffer ? CopyFileCalls.CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                           nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr)
+               : INVALID_HANDLE_VALUE;
     if (in == INVALID_HANDLE_VALUE)
         return CopyResult::SourceReadFailed;
-    std::wstring target = destPath;
+    std::wstring target = dest;
     HANDLE out = replacing ? CreateTempFile(folder, &target)
                            : CopyFileCalls.CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                                        FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -286,7 +307,6 @@ int32_t CopyOneFile(const wchar_t* source, const wchar_t* dest)
         return CopyResult::DestWriteFailed;
     }
 
-    // 6, 7. The chunks.
     ChunkStreams streams(in, out, buffer);
     bool readFailed = false, writeFailed = false;
     CopyPercent = 0;
@@ -305,19 +325,21 @@ int32_t CopyOneFile(const wchar_t* source, const wchar_t* dest)
             break;
         }
         CopyPercent = static_cast<int32_t>(100 * offset / size);
+        // The wait only sleeps: it processes no window messages on this thread.
         while (CopyPaused)
             CopyFileCalls.Sleep(kPauseWaitMs);
         if (CopyStopped)
             break;
     }
 
-    // 8. What the write stream still holds must reach the disk too: a failed last block is a write
+    // What the write stream still holds must reach the disk too: a failed last block is a write
     // failure like any other.
     if (!readFailed && !writeFailed && !streams.Flush())
         writeFailed = true;
     CopyFileCalls.CloseHandle(in);
 
-    // 9, 10. A failure or a stop: the partial copy goes; an existing destination was never touched.
+    // A failure or a stop, also one that came after the last chunk: the partial copy goes, and an
+    // existing destination was never touched.
     if (readFailed || writeFailed || CopyStopped)
     {
         CopyFileCalls.CloseHandle(out);
@@ -330,51 +352,72 @@ int32_t CopyOneFile(const wchar_t* source, const wchar_t* dest)
         return CopyResult::Stopped;
     }
 
-    // 11. The copy receives the source's times and attributes (on the handle that wrote it). Complete
-    // data whose times could not be set still counts as the new version, with that code.
-    int32_t timesResult = ReadSourceRecord(source, &info);
-    if (timesResult == CopyResult::Copied && !SetTimes(out, info))
-        timesResult = CopyResult::DestTimesFailed;
-    // The new version must be on the disk before it takes the previous one's place: a replace that
-    // reached the disk ahead of the data would leave neither version after a power loss.
-    bool onDisk = !replacing || CopyFileCalls.FlushFileBuffers(out);
-    CopyFileCalls.CloseHandle(out);
-    if (timesResult == CopyResult::Copied &&
-        !CopyFileCalls.SetFileAttributesW(target.c_str(), info.dwFileAttributes))
-        timesResult = CopyResult::DestTimesFailed;
-    if (!onDisk)
+    int32_t timesResult = CopyResult::Copied;
+    if (!replacing)
     {
-        if (!DeleteCopy(target))
-            return CopyResult::PartialNotDeleted;
-        return CopyResult::DestWriteFailed;
+        // A new destination gets the source's times on the handle that wrote it, and its attribute
+        // word once closed. Complete data whose times could not be set still counts, with that code.
+        timesResult = ReadSourceRecord(source, &info);
+        if (timesResult == CopyResult::Copied && !SetTimes(out, info))
+            timesResult = CopyResult::DestTimesFailed;
+        CopyFileCalls.CloseHandle(out);
+        if (timesResult == CopyResult::Copied &&
+            !CopyFileCalls.SetFileAttributesW(dest.c_str(), info.dwFileAttributes))
+            timesResult = CopyResult::DestTimesFailed;
     }
-
-    if (replacing)
+    else
     {
-        // A read-only, hidden or system destination is made replaceable, then replaced in one step.
+        // The new version must be on the disk before it takes the previous one's place: a replace
+        // that reached the disk ahead of the data would leave neither version after a power loss.
+        bool onDisk = CopyFileCalls.FlushFileBuffers(out) != 0;
+        CopyFileCalls.CloseHandle(out);
+        if (!onDisk)
+            return DeleteCopy(target) ? CopyResult::DestWriteFailed : CopyResult::PartialNotDeleted;
+
+        // A read-only, hidden or system destination is made replaceable, then replaced in one step;
+        // when the replace fails it gets its marks back.
         bool reset = previousAttributes != FILE_ATTRIBUTE_ARCHIVE;
-        if (reset && !CopyFileCalls.SetFileAttributesW(destPath.c_str(), FILE_ATTRIBUTE_ARCHIVE) &&
+        if (reset && !CopyFileCalls.SetFileAttributesW(dest.c_str(), FILE_ATTRIBUTE_ARCHIVE) &&
             !IsMissing(GetLastError()))
         {
             DeleteCopy(target);
             return CopyResult::DestResetFailed;
         }
-        if (!CopyFileCalls.MoveFileExW(target.c_str(), destPath.c_str(),
+        if (!CopyFileCalls.MoveFileExW(target.c_str(), dest.c_str(),
                                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         {
             if (reset)
-                CopyFileCalls.SetFileAttributesW(destPath.c_str(), previousAttributes);
-            if (!DeleteCopy(target))
-                return CopyResult::PartialNotDeleted;
-            return CopyResult::DestWriteFailed;
+                CopyFileCalls.SetFileAttributesW(dest.c_str(), previousAttributes);
+            return DeleteCopy(target) ? CopyResult::DestWriteFailed : CopyResult::PartialNotDeleted;
         }
+        // The times and attributes go on the final name, after the replace: Windows gives a file
+        // that takes a name freed moments before that name's creation time (tunnelling), which would
+        // undo a creation time set on the temporary file.
+        timesResult = CopyTimesAndAttributes(dest, source);
     }
     if (timesResult != CopyResult::Copied)
         return timesResult;
-
-    // 12.
     CopyPercent = 100;
     return CopyResult::Copied;
+}
+
+} // namespace
+
+// ---- Per-file comparison and copy ---------------------------------------------------------
+
+int32_t CompareFiles(const wchar_t* source, const wchar_t* dest)
+{
+    return CompareRecords(LongPathForm(source), LongPathForm(dest));
+}
+
+int32_t CopyFileTimesAndAttributes(const wchar_t* dest, const wchar_t* source)
+{
+    return CopyTimesAndAttributes(LongPathForm(dest), LongPathForm(source));
+}
+
+int32_t CopyOneFile(const wchar_t* source, const wchar_t* dest)
+{
+    return Copy(LongPathForm(source), LongPathForm(dest), FolderOf(dest));
 }
 
 int32_t CopyOneFileGuarded(const wchar_t* source, const wchar_t* dest)
@@ -620,6 +663,13 @@ void TScanCopyFiles::WalkFolder(const std::wstring& folder)
         if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
         {
             WalkFolder(folder + entry.cFileName + L"\\");
+            continue;
+        }
+        if (IsTempFileName(entry.cFileName))
+        {
+            // A leftover of a cut-off copy is not the user's file: it is neither counted nor
+            // compared nor copied, and it goes.
+            DeleteCopy(LongPathForm(folder + entry.cFileName));
             continue;
         }
         if (!MeetFile(folder, entry))

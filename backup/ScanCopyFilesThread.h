@@ -41,22 +41,25 @@ const size_t kMaxDestPathUnits = 260;
 const uint32_t kCopyChunkBytes = 1000;
 
 // ---- Per-file comparison and copy ---------------------------------------------------------
-// Full UTF-16 paths; the source comes first except in CopyFileTimesAndAttributes.
+// Full UTF-16 paths; the source comes first except in CopyFileTimesAndAttributes. Every call on one
+// path is given the same form of it: the plain path within the usual length limit, the \\?\ form
+// past it.
 
-// 3, 4, 100, 101, 102, 103 or 105. The last-access time is not compared.
+// Compares the two paths' attribute records, read now; answers 3, 4, 100, 101, 102, 103 or 105.
+// The last-access time is not compared.
 int32_t CompareFiles(const wchar_t* source, const wchar_t* dest);
 
 // Copies source to dest in 1000-byte chunks and gives the copy the source's times and attributes.
-// A new dest is written in place; an existing one through a temporary file beside it, which
-// replaces it in one step once complete. After a stop or a failure the partial copy is deleted and
-// an existing dest is left as it was.
-// 0, 2, 3, 5, 6, 8, 9, 10, 106 or 107.
+// A new dest is written in place; an existing one through a temporary file beside it, which is
+// flushed to the disk and then replaces it in one step; the times and attributes go on the final
+// name after that. After a stop or a failure the partial copy is deleted and an existing dest is
+// left as it was. Answers 0, 2, 3, 5, 6, 8, 9, 10, 106 or 107.
 int32_t CopyOneFile(const wchar_t* source, const wchar_t* dest);
 
-// 1 while another copy is under way, else what CopyOneFile answers. The worker's entry.
+// The worker's entry: answers 1 while another copy is under way, else what CopyOneFile answers.
 int32_t CopyOneFileGuarded(const wchar_t* source, const wchar_t* dest);
 
-// Gives dest the source's three times and attribute word. 0, 3, 106 or 107.
+// Gives dest the source's three times and attribute word. Answers 0, 3, 106 or 107.
 int32_t CopyFileTimesAndAttributes(const wchar_t* dest, const wchar_t* source);
 
 // Process-wide steering of the copy under way (called through the worker's control operations).
@@ -109,6 +112,8 @@ using TAfterFileEvent = std::function<void(TScanCopyFiles* worker)>;
 
 // Walks RootDir depth-first in listing order, keeps the files of the job's types, maps each to its
 // destination, skips those whose destination matches, and reports (scan only) or copies the rest.
+// A file of the engine's temporary form that it meets is the leftover of a cut-off copy: it is
+// deleted, and neither counted nor reported.
 // Life: construct (suspended), assign RootDir and call the setters, StartWork; while it runs the
 // control operations and getters may be called from the main thread; when IsFinished answers
 // true, Terminate and delete it (deletion waits for the thread).

@@ -9,10 +9,13 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
 
+using backuptest::FileCall;
 using testsupport::FileExists;
 using testsupport::Narrow;
 using testsupport::ReadBytes;
@@ -60,16 +63,23 @@ private:
 const char* const kTxtOnly[] = {"txt"};
 const char* const kAllFiles[] = {"<all>"};
 
-bool WaitFinished(TScanCopyFiles* worker, DWORD ms = 20000)
+// Waits for a state of the worker's thread; the limit is only there to end a test that hangs.
+bool WaitUntil(const std::function<bool()>& state)
 {
+    const DWORD kLimitMs = 120000;
     DWORD start = GetTickCount();
-    while (!worker->IsFinished())
+    while (!state())
     {
-        if (GetTickCount() - start > ms)
+        if (GetTickCount() - start > kLimitMs)
             return false;
         Sleep(1);
     }
     return true;
+}
+
+bool WaitFinished(TScanCopyFiles* worker)
+{
+    return WaitUntil([worker] { return worker->IsFinished(); });
 }
 
 // Every file under folder, depth-first in the file system's listing order.
@@ -132,8 +142,28 @@ protected:
 
     std::wstring Dest(const std::wstring& source) { return MakeDestPath(source, true, usb); }
 
+    // A restore reads below X:\Backup\<drive>\: the backup tree of the host folder in the root of
+    // C:, removed again after the test.
+    std::wstring RootBackupTree()
+    {
+        rootBackupTree = L"C:\\Backup\\" + host.substr(0, 1) + L"\\" + host.substr(3);
+        return rootBackupTree;
+    }
+
+    void TearDown() override
+    {
+        if (rootBackupTree.empty())
+            return;
+        testsupport::RemoveTree(rootBackupTree);
+        // Leave C:\Backup as empty as it was found.
+        std::wstring up = rootBackupTree.substr(0, rootBackupTree.size() - 1);
+        while (up.size() > 3 && RemoveDirectoryW((up = up.substr(0, up.find_last_of(L'\\'))).c_str()))
+        {
+        }
+    }
+
     TempDir dir{L"walk"};
-    std::wstring host, usb;
+    std::wstring host, usb, rootBackupTree;
     Reports reports;
 };
 
@@ -242,6 +272,7 @@ TEST_F(WalkerTest, DestinationsOver260UnitsAreRefusedWith7)
     ASSERT_TRUE(WriteBytes(src260, "260"));
     ASSERT_TRUE(WriteBytes(src261, "261"));
 
+    backuptest::FileCallHooks hooks;
     EXPECT_EQ(2u, Run(true));
     EXPECT_EQ(2u, reports.Count()) << "the scan does not test the length";
     Run(false);
@@ -261,6 +292,18 @@ TEST_F(WalkerTest, DestinationsOver260UnitsAreRefusedWith7)
     }
     EXPECT_FALSE(FileExists(L"\\\\?\\" + Dest(src261)));
     EXPECT_EQ("260", ReadBytes(L"\\\\?\\" + Dest(src260)));
+
+    // Windows reads a destination of 260 units only in the \\?\ form: every call on it, from the
+    // comparison on, is given that form, or it would read as missing on every run.
+    int onDest = 0;
+    for (const FileCall& call : hooks.Calls())
+        for (const std::wstring* path : {&call.path, &call.newPath})
+            if (path->size() >= 260 && path->find(name260 + L".txt") != std::wstring::npos)
+            {
+                ++onDest;
+                EXPECT_EQ(L"\\\\?\\" + Dest(src260), *path) << call.name << " " << call.n;
+            }
+    EXPECT_GE(onDest, 4) << "the comparisons of both phases, the copy's open and its times";
 }
 
 TEST_F(WalkerTest, FailedCopiesAreReportedWithTheirCode)
@@ -286,7 +329,7 @@ TEST_F(WalkerTest, PauseBeforeTheFirstEntryHoldsTheWalkThere)
     TScanCopyFiles* worker = NewWorker(false);
     worker->PauseWork();
     worker->StartWork();
-    Sleep(300);
+    Sleep(300); // a walk that did not hold would go on meanwhile
     EXPECT_FALSE(worker->IsFinished());
     EXPECT_EQ(0u, worker->GetFilesSeen());
     EXPECT_EQ(0u, reports.Count());
@@ -304,17 +347,15 @@ TEST_F(WalkerTest, PauseAfterTheGateLetsThatFileCopyAndHoldsTheNextEntry)
     TScanCopyFiles* worker = NewWorker(false);
     backuptest::FileCallHooks hooks;
     // The first comparison comes after the gate of the first entry, before its copy begins.
-    hooks.onAttributes = [&](int n, const wchar_t*)
+    hooks.onCall = [&](const FileCall& call) -> DWORD
     {
-        if (n == 1)
+        if (call.name == "GetFileAttributesExW" && call.n == 1)
             worker->PauseWork();
-        return true;
+        return 0;
     };
     worker->StartWork();
-    DWORD start = GetTickCount();
-    while (reports.Count() == 0 && GetTickCount() - start < 10000)
-        Sleep(1);
-    Sleep(300);
+    ASSERT_TRUE(WaitUntil([this] { return reports.Count() > 0; })) << "the first file was not reported";
+    Sleep(300); // a walk that did not hold would meet the second file meanwhile
     ASSERT_EQ(1u, reports.Count());
     EXPECT_EQ(CopyResult::Copied, reports.Take()[0].result) << "that file is copied unpaused";
     EXPECT_FALSE(worker->IsFinished()) << "the walk waits at its next entry";
@@ -337,10 +378,8 @@ TEST_F(WalkerTest, StopWhilePausedEndsTheWalkAtTheGate)
             w->PauseWork(); // hold the walk at its next entry
         });
     worker->StartWork();
-    DWORD start = GetTickCount();
-    while (reports.Count() == 0 && GetTickCount() - start < 10000)
-        Sleep(1);
-    Sleep(300);
+    ASSERT_TRUE(WaitUntil([this] { return reports.Count() > 0; })) << "the first file was not reported";
+    Sleep(300); // a walk that did not hold would go on meanwhile
     EXPECT_FALSE(worker->IsFinished());
     EXPECT_EQ(1u, worker->GetFilesSeen());
     worker->StopWork();
@@ -353,7 +392,7 @@ TEST_F(WalkerTest, StopWhilePausedEndsTheWalkAtTheGate)
 
 TEST_F(WalkerTest, StopDuringACopyKeepsThePreviousDestinationAndReportsNothing)
 {
-    // Whichever of the two the listing gives first is stopped in its second chunk.
+    // Whichever of the two the listing gives first is stopped in its first chunk.
     const std::wstring files[] = {host + L"one.txt", host + L"two.txt"};
     for (const std::wstring& f : files)
     {
@@ -362,11 +401,11 @@ TEST_F(WalkerTest, StopDuringACopyKeepsThePreviousDestinationAndReportsNothing)
     }
     TScanCopyFiles* worker = NewWorker(false);
     backuptest::FileCallHooks hooks;
-    hooks.onRead = [&](int n)
+    hooks.onCall = [&](const FileCall& call) -> DWORD
     {
-        if (n == 2)
+        if (call.name == "ReadFile" && call.n == 1)
             worker->StopWork();
-        return true;
+        return 0;
     };
     worker->StartWork();
     EXPECT_TRUE(WaitFinished(worker));
@@ -380,8 +419,7 @@ TEST_F(WalkerTest, StopDuringACopyKeepsThePreviousDestinationAndReportsNothing)
 
 TEST_F(WalkerTest, RestoreCopiesTheBackupTreeBackToTheHostPaths)
 {
-    // A restore reads below X:\Backup\<drive>\; here the backup tree is in the root of C:.
-    std::wstring backupRoot = L"C:\\Backup\\" + host.substr(0, 1) + L"\\" + host.substr(3);
+    std::wstring backupRoot = RootBackupTree();
     WriteBytes(backupRoot + L"r.txt", "restored");
     WriteBytes(backupRoot + L"deep\\s.txt", "deep");
     TScanCopyFiles* worker = NewWorker(false);
@@ -394,12 +432,55 @@ TEST_F(WalkerTest, RestoreCopiesTheBackupTreeBackToTheHostPaths)
     EXPECT_EQ("deep", ReadBytes(host + L"deep\\s.txt"));
     for (const Report& r : reports.Take())
         EXPECT_EQ(CopyResult::Copied, r.result) << Narrow(r.dest);
-    testsupport::RemoveTree(backupRoot);
-    // Leave C:\Backup as empty as it was found.
-    std::wstring up = backupRoot.substr(0, backupRoot.size() - 1);
-    while (up.size() > 3 && RemoveDirectoryW((up = up.substr(0, up.find_last_of(L'\\'))).c_str()))
-    {
-    }
+}
+
+// A file of the engine's temporary form is the leftover of a copy that was cut off (by a power loss,
+// say): the walk deletes it and neither counts, compares nor copies it, in either direction.
+TEST_F(WalkerTest, LeftoversOfCutOffCopiesAreDeletedAndNeverReported)
+{
+    const std::wstring leftovers[] = {L"~brk0041A3F2.tmp", L"sub\\~brk00000000.tmp",
+                                      L"sub\\~brkFFFFFFFF.tmp"};
+    const std::wstring userFiles[] = {L"a.txt", L"sub\\~brk123.tmp", L"x~brk0041A3F2.tmp",
+                                      L"~brk0041A3F2.tmp.txt", L"~brk0041A3F3.tmp\\inside.txt"};
+    for (const std::wstring& f : leftovers)
+        ASSERT_TRUE(WriteBytes(host + f, std::string(3000, 'L')));
+    for (const std::wstring& f : userFiles)
+        ASSERT_TRUE(WriteBytes(host + f, "user's"));
+
+    EXPECT_EQ(5u, Run(true, kAllFiles, 1)) << "the leftovers are not counted";
+    std::vector<std::wstring> reported;
+    for (const Report& r : reports.Take())
+        reported.push_back(r.source);
+    std::vector<std::wstring> expected;
+    for (const std::wstring& f : userFiles)
+        expected.push_back(host + f);
+    std::sort(reported.begin(), reported.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, reported);
+    for (const std::wstring& f : leftovers)
+        EXPECT_FALSE(FileExists(host + f)) << Narrow(f) << " is deleted";
+
+    // The copy phase of a backup, then a restore of a backup tree that holds a leftover.
+    EXPECT_EQ(5u, Run(false, kAllFiles, 1));
+    for (const std::wstring& f : userFiles)
+        EXPECT_EQ("user's", ReadBytes(Dest(host + f))) << Narrow(f);
+    const std::wstring backupTree = RootBackupTree();
+    for (const std::wstring& f : userFiles)
+        ASSERT_TRUE(WriteBytes(backupTree + f, "user's"));
+    ASSERT_TRUE(WriteBytes(backupTree + L"sub\\~brk1234ABCD.tmp", "left in the backup"));
+    testsupport::RemoveTree(host);
+    testsupport::MakeFolders(host);
+    TScanCopyFiles* worker = NewWorker(false, kAllFiles, 1);
+    worker->RootDir = backupTree;
+    worker->SetBackup(false);
+    worker->StartWork();
+    EXPECT_TRUE(WaitFinished(worker));
+    EXPECT_EQ(5u, worker->GetFilesSeen());
+    delete worker;
+    EXPECT_FALSE(FileExists(host + L"sub\\~brk1234ABCD.tmp")) << "not restored";
+    EXPECT_FALSE(FileExists(backupTree + L"sub\\~brk1234ABCD.tmp")) << "deleted from the backup";
+    for (const std::wstring& f : userFiles)
+        EXPECT_EQ("user's", ReadBytes(host + f)) << Narrow(f) << " restored";
 }
 
 } // namespace
