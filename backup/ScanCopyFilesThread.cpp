@@ -200,6 +200,31 @@ bool IsTempFileName(const wchar_t* name)
     return true;
 }
 
+// Windows before 7 refuses the listing's basic information level and its large fetch with
+// ERROR_INVALID_PARAMETER. Once a standard listing has worked where they were refused, the process
+// lists with the standard level and no flags.
+std::atomic<bool> BasicListingRefused{false};
+
+HANDLE OpenStandardListing(const std::wstring& pattern, WIN32_FIND_DATAW* entry)
+{
+    return CopyFileCalls.FindFirstFileExW(pattern.c_str(), FindExInfoStandard, entry, FindExSearchNameMatch,
+                                          nullptr, 0);
+}
+
+HANDLE OpenListing(const std::wstring& pattern, WIN32_FIND_DATAW* entry)
+{
+    if (BasicListingRefused)
+        return OpenStandardListing(pattern, entry);
+    HANDLE listing = CopyFileCalls.FindFirstFileExW(
+        pattern.c_str(), FindExInfoBasic, entry, FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (listing != INVALID_HANDLE_VALUE || GetLastError() != ERROR_INVALID_PARAMETER)
+        return listing;
+    listing = OpenStandardListing(pattern, entry);
+    if (listing != INVALID_HANDLE_VALUE)
+        BasicListingRefused = true;
+    return listing;
+}
+
 // Gives an open file the three times of a source record.
 bool SetTimes(HANDLE file, const WIN32_FILE_ATTRIBUTE_DATA& source)
 {
@@ -648,9 +673,7 @@ void TScanCopyFiles::Execute()
 void TScanCopyFiles::WalkFolder(const std::wstring& folder)
 {
     WIN32_FIND_DATAW entry;
-    HANDLE listing =
-        CopyFileCalls.FindFirstFileExW((folder + L"*.*").c_str(), FindExInfoBasic, &entry,
-                                       FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    HANDLE listing = OpenListing(folder + L"*.*", &entry);
     if (listing == INVALID_HANDLE_VALUE)
         return;
     do

@@ -483,4 +483,41 @@ TEST_F(WalkerTest, LeftoversOfCutOffCopiesAreDeletedAndNeverReported)
         EXPECT_EQ("user's", ReadBytes(host + f)) << Narrow(f) << " restored";
 }
 
+// Windows before 7 refuses the listing's basic information level and its large fetch: the walk then
+// lists with the standard level and no flags, and asks no more for what was refused.
+TEST_F(WalkerTest, ListingFallsBackWhereTheBasicLevelIsRefused)
+{
+    const std::wstring files[] = {L"a.txt", L"sub\\b.txt", L"sub\\deeper\\c.txt", L"d.txt"};
+    for (const std::wstring& f : files)
+        ASSERT_TRUE(WriteBytes(host + f, "x"));
+    backuptest::FileCallHooks hooks;
+    hooks.onCall = [](const FileCall& call) -> DWORD
+    {
+        bool refused = call.name == "FindFirstFileExW" &&
+                       (call.value != FindExInfoStandard || (call.flags & FIND_FIRST_EX_LARGE_FETCH));
+        return refused ? ERROR_INVALID_PARAMETER : 0;
+    };
+    EXPECT_EQ(4u, Run(true));
+    std::vector<std::wstring> reported;
+    for (const Report& r : reports.Take())
+        reported.push_back(r.source);
+    std::sort(reported.begin(), reported.end());
+    std::vector<std::wstring> expected;
+    for (const std::wstring& f : files)
+        expected.push_back(host + f);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, reported);
+
+    int refused = 0, standard = 0;
+    for (const FileCall& call : hooks.Calls("FindFirstFileExW"))
+    {
+        if (call.value == FindExInfoStandard && call.flags == 0)
+            ++standard;
+        else
+            ++refused;
+    }
+    EXPECT_EQ(3, standard) << "one listing per folder";
+    EXPECT_LE(refused, 1) << "the refused level is remembered for the process";
+}
+
 } // namespace
