@@ -101,7 +101,7 @@ TEST(BuildExtensionList, GroupsInOrderAndTheUsersOwnList)
 
 TEST(BuildExtensionList, UsersTextIsCutTo127Bytes)
 {
-    // 63 tokens "ab" plus the first byte of the 64th fill 127 bytes: its second letter is cut.
+    // Sixty-three tokens "ab" and the first byte of the next fill 127 bytes: its second letter is cut.
     std::wstring text;
     for (int i = 0; i < 64; ++i)
         text += L"ab ";
@@ -115,7 +115,7 @@ TEST(BuildExtensionList, UsersTextIsCutTo127Bytes)
 
 TEST(BuildExtensionList, EveryGroupAndTheMostTokens127BytesHold)
 {
-    // 127 bytes hold at most 64 one-letter tokens, so the 94 slots behind the groups always suffice.
+    // The 127 bytes hold at most 64 one-letter tokens: the 94 slots behind the groups always suffice.
     std::wstring text;
     for (int i = 0; i < 100; ++i)
         text += static_cast<wchar_t>(L'a' + i % 26), text += L',';
@@ -141,6 +141,7 @@ TEST(MatchesExtension, LastDotOfTheWholePath)
         {"C:\\a\\IMG.JPG", true},         {"C:\\a\\b.raw", true},
         {"C:\\a\\b.Nef", true},           {"C:\\a\\README", false},
         {"C:\\my.photos\\README", false}, {"C:\\a\\b.tar.gz", false},
+        {"C:\\my.photos\\IMG.JPG", true}, {"C:\\a\\b.jpg.raw", true},
         {"C:\\old.docs\\notes", false},   {"C:\\a\\b.", false},
         {"C:\\a\\photo.jpeg", true},
     };

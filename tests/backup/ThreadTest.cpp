@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 
 namespace
 {
@@ -37,7 +38,7 @@ private:
 TEST(TThread, SuspendedUntilStartedAndStartedOnce)
 {
     Probe thread;
-    Sleep(200);
+    Sleep(200); // a thread that started on its own would run meanwhile
     EXPECT_EQ(0, thread.runs);
     EXPECT_NE(nullptr, thread.Handle());
     thread.Start();
@@ -47,9 +48,15 @@ TEST(TThread, SuspendedUntilStartedAndStartedOnce)
     EXPECT_TRUE(thread.done);
 }
 
-// Touches only process-wide values, so that the base class's own wait is what keeps it safe.
+// Touches only process-wide values, so that the base class's own wait is what keeps it safe once
+// Execute runs: it signals that it has begun, then works until the test releases it.
 std::atomic<int> sleeperRuns{0};
 std::atomic<bool> sleeperDone{false};
+HANDLE sleeperBegun = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+HANDLE sleeperRelease = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+
+// Only ends a test that hangs.
+const DWORD kHangLimitMs = 120000;
 
 class Sleeper : public TThread
 {
@@ -57,7 +64,8 @@ protected:
     void Execute() override
     {
         ++sleeperRuns;
-        Sleep(300);
+        SetEvent(sleeperBegun);
+        WaitForSingleObject(sleeperRelease, kHangLimitMs);
         sleeperDone = true;
     }
 };
@@ -66,13 +74,25 @@ TEST(TThread, DeletionWaitsForTheThreadToEnd)
 {
     sleeperRuns = 0;
     sleeperDone = false;
+    ResetEvent(sleeperBegun);
+    ResetEvent(sleeperRelease);
     Sleeper* thread = new Sleeper();
     thread->Start();
-    Sleep(20);
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(sleeperBegun, kHangLimitMs));
     thread->Terminate(); // a request only: the sleeper does not look at it
+    std::atomic<bool> deleted{false};
+    std::thread deleter(
+        [&]
+        {
+            delete thread;
+            deleted = true;
+        });
+    Sleep(200); // a deletion that did not wait would return meanwhile
+    EXPECT_FALSE(deleted) << "deletion returned while the thread was still working";
     EXPECT_FALSE(sleeperDone);
-    delete thread;
-    EXPECT_TRUE(sleeperDone) << "deletion returned before the thread ended";
+    SetEvent(sleeperRelease);
+    deleter.join();
+    EXPECT_TRUE(sleeperDone);
     EXPECT_EQ(1, sleeperRuns);
 }
 
@@ -100,10 +120,9 @@ TEST(TThread, ThreadEndsWithoutFreeingTheObject)
 TEST(TThread, DeletingANeverStartedThreadRunsNothing)
 {
     sleeperRuns = 0;
-    DWORD start = GetTickCount();
-    delete new Sleeper();
+    ResetEvent(sleeperRelease);
+    delete new Sleeper(); // an Execute run here would count itself
     EXPECT_EQ(0, sleeperRuns);
-    EXPECT_LT(GetTickCount() - start, 250u);
 }
 
 } // namespace
