@@ -92,6 +92,10 @@ void TTntStringList::SetText(const std::wstring& text)
     }
 }
 
+// A list file far larger than any real list is taken as unreadable: its text is held about three
+// times over while it is read, which a 32-bit program cannot afford for a file of hundreds of MB.
+static const size_t kMaxListFileBytes = 16 * 1024 * 1024;
+
 bool TTntStringList::LoadFromFile(const std::wstring& fileName)
 {
     lines_.clear();
@@ -101,11 +105,16 @@ bool TTntStringList::LoadFromFile(const std::wstring& fileName)
     std::string bytes;
     char buffer[65536];
     size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.append(buffer, got);
+    bool tooLarge = false;
+    while (!tooLarge && (got = fread(buffer, 1, sizeof buffer, file)) > 0)
+    {
+        tooLarge = bytes.size() + got > kMaxListFileBytes;
+        if (!tooLarge)
+            bytes.append(buffer, got);
+    }
     bool readError = ferror(file) != 0;
     fclose(file);
-    if (readError)
+    if (readError || tooLarge)
         return false;
 
     std::wstring text;

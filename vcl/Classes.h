@@ -96,7 +96,8 @@ public:
     // Replaces the lines with the file's text. A byte-order mark selects UTF-16 LE (FF FE),
     // UTF-16 BE (FE FF) or UTF-8 (EF BB BF) and is dropped; without one the bytes are ANSI text.
     // Lines end at CR LF, LF, CR or U+2028; a NUL ends the text; empty lines count, a line end at
-    // the very end adds no empty line. False (and no lines) when the file cannot be read.
+    // the very end adds no empty line. False (and no lines) when the file cannot be read or is
+    // larger than 16 MiB.
     bool LoadFromFile(const std::wstring& fileName);
     // Sets the lines from a text as LoadFromFile splits it.
     void SetText(const std::wstring& text);

@@ -283,6 +283,22 @@ TEST_F(MainFormTest, PathListsLoadInPairsOfCheckMarkAndPath)
     }
 }
 
+TEST_F(MainFormTest, APathListFileFarLargerThanAnyListLoadsAsAnEmptyList)
+{
+    // One entry, then zero bytes up to the size: a file of 16 MiB and one byte, and one of
+    // hundreds of MB, which the 32-bit program could not hold.
+    const std::string entry = PathListBytes({{true, L"C:\\a\\"}});
+    ASSERT_TRUE(testsupport::WriteBytesPadded(DataPath(L"Host.txt"), entry, 16 * 1024 * 1024 + 1));
+    ASSERT_TRUE(testsupport::WriteBytesPadded(DataPath(L"Device.txt"), entry, 400LL * 1000 * 1000));
+    TMainForm* f = Start();
+    EXPECT_TRUE(Entries(f->ListViewHost).empty());
+    EXPECT_TRUE(Entries(f->ListViewDevice).empty());
+    EXPECT_TRUE(Boxes.empty()) << "nothing is reported";
+    EXPECT_EQ("\xFF\xFE", ReadData(L"Host.txt"))
+        << "the start-up saves the lists in the program's own format";
+    EXPECT_EQ("\xFF\xFE", ReadData(L"Device.txt"));
+}
+
 TEST_F(MainFormTest, StartWithWindowsWritesAndDeletesTheRunValue)
 {
     CreateRunKey();

@@ -84,6 +84,21 @@ bool WriteBytes(const std::wstring& path, const std::string& bytes)
     return ok && written == bytes.size();
 }
 
+bool WriteBytesPadded(const std::wstring& path, const std::string& bytes, long long size)
+{
+    if (!WriteBytes(path, bytes))
+        return false;
+    HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    LARGE_INTEGER end;
+    end.QuadPart = size;
+    BOOL ok = SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+    CloseHandle(file);
+    return ok != FALSE;
+}
+
 std::string ReadBytes(const std::wstring& path, bool* ok)
 {
     std::string bytes;

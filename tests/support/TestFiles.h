@@ -32,6 +32,10 @@ bool MakeFolders(const std::wstring& path);
 // Writes bytes to a file, creating its folders first. True on success.
 bool WriteBytes(const std::wstring& path, const std::string& bytes);
 
+// Writes bytes, then extends the file with zero bytes to size bytes in all, without writing them
+// (the file system keeps the tail sparse where it can). True on success.
+bool WriteBytesPadded(const std::wstring& path, const std::string& bytes, long long size);
+
 // The whole content of a file; *ok (when given) tells whether it could be read.
 std::string ReadBytes(const std::wstring& path, bool* ok = nullptr);
 

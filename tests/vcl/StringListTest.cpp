@@ -93,6 +93,38 @@ TEST(TntStringList, MissingFileGivesFalseAndNoLines)
     EXPECT_EQ(list.Count(), 0);
 }
 
+TEST(TntStringList, AFileOfMoreThan16MiBIsUnreadable)
+{
+    // One entry, then zero bytes (a NUL ends the text) up to the file's size.
+    const std::string entry = "\xFF\xFE" + Utf16Le(L"1\nC:\\a\\\n");
+    const long long limit = 16 * 1024 * 1024;
+    const struct
+    {
+        const char* name;
+        long long size;
+        bool read;
+    } cases[] = {
+        {"exactly 16 MiB", limit, true},
+        {"one byte more", limit + 1, false},
+        {"400 MB", 400LL * 1000 * 1000, false},
+    };
+    TempDir dir(L"sl");
+    for (const auto& c : cases)
+    {
+        std::wstring file = dir / L"big.txt";
+        ASSERT_TRUE(testsupport::WriteBytesPadded(file, entry, c.size)) << c.name;
+        TTntStringList list;
+        list.Add(L"left over");
+        EXPECT_EQ(c.read, list.LoadFromFile(file)) << c.name;
+        std::vector<std::wstring> lines;
+        for (int i = 0; i < list.Count(); ++i)
+            lines.push_back(list[i]);
+        const std::vector<std::wstring> expected =
+            c.read ? std::vector<std::wstring>{L"1", L"C:\\a\\"} : std::vector<std::wstring>{};
+        EXPECT_EQ(expected, lines) << c.name;
+    }
+}
+
 TEST(TntStringList, AddDeleteAndClearKeepOrder)
 {
     TTntStringList list;
