@@ -75,6 +75,15 @@ namespace
 
 const DWORD kGateTimeoutMs = 30000;
 
+} // namespace
+
+// Newer than the product's headers declare (they stop at Windows XP); the test programs run on a
+// newer Windows, where it exists.
+extern "C" __declspec(dllimport) DWORD WINAPI GetFinalPathNameByHandleW(HANDLE, LPWSTR, DWORD, DWORD);
+
+namespace
+{
+
 std::wstring PathOfHandle(HANDLE file)
 {
     wchar_t path[2048];
