@@ -177,7 +177,13 @@ protected:
         SystemCallsRecorder::failingValues.clear();
         g_bWow64 = 1;
         g_bWinNT6 = 1;
-        entry_ = "BriskoTest" + std::to_string(GetCurrentProcessId()) + "_" +
+        // Unique on the machine: the desktop folder of the test prefix is the Linux user's home, which
+        // test runs of other build trees share, and Wine's process ids repeat across prefixes.
+        GUID unique = {};
+        CoCreateGuid(&unique);
+        char token[16];
+        wsprintfA(token, "%08lX", unique.Data1);
+        entry_ = std::string("BriskoTest") + token + "_" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
         installDir_ = PathOf(target_) + "Installed";
         BuildPackage();
@@ -451,17 +457,25 @@ TEST_F(SetupStepsTest, UninstallEntryStopsAtTheFirstFailedValue)
 TEST_F(SetupStepsTest, EmptyFolderNameTouchesNeitherTheDriveRootNorTheUninstallKey)
 {
     // A key the empty name would reach if it were used: the Uninstall key itself, here left empty of
-    // our entries, and the root of the current drive holding files of the tables.
+    // our entries, and the root of the current drive holding files of the tables. The current
+    // folder is one of the test's own on drive C: of the prefix, so that the root is the prefix's
+    // and not the Linux root that the build folder's drive Z: stands for.
+    char previousFolder[MAX_PATH] = "";
+    GetCurrentDirectoryA(MAX_PATH, previousFolder);
+    ASSERT_TRUE(SetCurrentDirectoryA(PathOf(target_).c_str()));
     char root[MAX_PATH];
     GetCurrentDirectoryA(MAX_PATH, root);
     root[3] = '\0';
+    ASSERT_STREQ(root, "C:\\");
     std::string planted = std::string(root) + "setup.ini";
     bool hadPlanted = Exists(planted);
     if (!hadPlanted)
         Write(planted, "not ours");
-    ASSERT_TRUE(KeyExists(kUninstallKey) ||
-                RegCreateKeyExA(HKEY_LOCAL_MACHINE, kUninstallKey, 0, nullptr, 0, KEY_WRITE | KEY_WOW64_32KEY,
-                                nullptr, nullptr, nullptr) == ERROR_SUCCESS);
+    HKEY uninstallKey = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kUninstallKey, 0, nullptr, 0, KEY_WRITE | KEY_WOW64_32KEY,
+                              nullptr, &uninstallKey, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(uninstallKey);
 
     TempDir emptyIni(L"ini");
     Write(PathOf(emptyIni) + "setup.ini", "[Customized_Setting]\r\nAPPFolderName=\r\n");
@@ -484,6 +498,7 @@ TEST_F(SetupStepsTest, EmptyFolderNameTouchesNeitherTheDriveRootNorTheUninstallK
     EXPECT_TRUE(SystemCallsRecorder::boxes.empty());
     if (!hadPlanted)
         DeleteFileA(planted.c_str());
+    SetCurrentDirectoryA(previousFolder);
 }
 
 TEST_F(SetupStepsTest, TooLongPathsAreSkippedNotCut)

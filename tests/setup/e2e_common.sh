@@ -11,7 +11,17 @@ mkdir -p "$HOME"
 export WINEDLLOVERRIDES="winemenubuilder.exe=d"
 export WINE_RUN_LINGER=30
 
+# A command that fails outside a check ends the script (set -e); the last one is remembered, so
+# that the end says where it stopped instead of leaving no word.
+set -E
+last_failed=
+trap 'last_failed="line $LINENO: $BASH_COMMAND"' ERR
+
 cleanup() {
+  local status=$?
+  if [ "$status" -ne 0 ] && [ "${failures:-0}" -eq 0 ]; then
+    echo "FAIL: stopped at a command that failed (${last_failed:-unknown}), exit status $status" >&2
+  fi
   jobs -p | xargs -r kill 2>/dev/null || true
   WINEPREFIX=$prefix /usr/lib/wine/wineserver -k 2>/dev/null || true
   WINEPREFIX=$prefix /usr/lib/wine/wineserver -w 2>/dev/null || true
@@ -86,6 +96,9 @@ screenshot() { # NAME
   xwd -root -silent -display "$DISPLAY" | convert xwd:- "$shots/$1.png" || true
 }
 
+# The limits of the waits below are far above what a loaded machine takes; a wait ends as soon as
+# its state is reached.
+
 # wait_exit PID SECONDS: true when the process ended within that time.
 wait_exit() {
   local pid=$1 n=$(($2 * 10))
@@ -96,6 +109,37 @@ wait_exit() {
   done
   wait "$pid" 2>/dev/null || true
   return 0
+}
+
+# wait_for_file PATH SECONDS: true when the file exists within that time.
+wait_for_file() {
+  local n=$(($2 * 10))
+  until [ -e "$1" ]; do
+    n=$((n - 1))
+    [ "$n" -gt 0 ] || return 1
+    sleep 0.1
+  done
+}
+
+# runs_in_prefix NAME: true while a program of that file name runs in this script's prefix.
+runs_in_prefix() {
+  local pid
+  for pid in $(pgrep -f -- "$1" || true); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$prefix" && return 0
+  done
+  return 1
+}
+
+# wait_programs_gone NAME SECONDS: true when no program of that file name runs in the prefix within
+# that time. A program that a setup started exists once the setup has ended, so after this wait
+# whatever it would leave behind is there.
+wait_programs_gone() {
+  local n=$(($2 * 10))
+  while runs_in_prefix "$1"; do
+    n=$((n - 1))
+    [ "$n" -gt 0 ] || return 1
+    sleep 0.1
+  done
 }
 
 wine_user=$(ls "$drive_c/users" | grep -v -x -e Public -e Default | head -1)

@@ -11,8 +11,8 @@ sed -i 's/^LaunchAPInSilentMode=.*/LaunchAPInSilentMode=1/' "$pkg/setup.ini"
 
 # Started by a path in mixed case: the compatibility mark is named by the lower-cased one.
 wrun 'C:\Pkg\SETUP.exe' s || fail "setup s did not end cleanly"
-# The launch does not wait for the program; give it time to start.
-for _ in $(seq 100); do [ -e "$install_dir/QX_BRKTray.exe.started" ] && break; sleep 0.1; done
+# The launch does not wait for the program.
+wait_for_file "$install_dir/QX_BRKTray.exe.started" 120 || fail "the program was not launched"
 
 expect_tree "$install_dir" "BRKData
 BRKData/Language
@@ -63,6 +63,7 @@ rm "$install_dir/QX_BRKTray.exe.started"
 echo "old" >"$install_dir/QX_Brisko.exe"
 sed -i 's/^LaunchAPInSilentMode=.*/LaunchAPInSilentMode=0/' "$pkg/setup.ini"
 wrun 'C:\pkg\setup.exe' -S || fail "second setup s did not end cleanly"
+wait_programs_gone QX_BRKTray.exe 120 || fail "a program started by the second install does not end"
 cmp -s "$pkg/Application/QX_Brisko.exe" "$install_dir/QX_Brisko.exe" || fail "QX_Brisko.exe not replaced"
 [ ! -e "$install_dir/QX_BRKTray.exe.started" ] || fail "launched although LaunchAPInSilentMode=0"
 expect_links
@@ -91,10 +92,10 @@ uninstall_title='Zorvik Brisko - Uninstallation Wizard'
 wrun 'C:\Program Files (x86)\QX_BRK\Uninstall\setup.exe' delpkg &
 wizard=$!
 clicker "$uninstall_title" wait || fail "no uninstall wizard on Windows XP"
-clicker "$uninstall_title" click 1000
+clicker "$uninstall_title" click 1000 || fail "could not click Remove on Windows XP"
 clicker "$uninstall_title" wait 1 || fail "the removal on Windows XP never showed Finish: $(clicker "$uninstall_title" dump)"
-clicker "$uninstall_title" click 1
-wait_exit "$wizard" 60 || fail "the uninstall wizard on Windows XP did not end"
+clicker "$uninstall_title" click 1 || fail "could not click Finish on Windows XP"
+wait_exit "$wizard" 120 || fail "the uninstall wizard on Windows XP did not end"
 expect_tree "$install_dir" "BRKData
 BRKData/Language
 Uninstall
