@@ -55,48 +55,46 @@ private:
 
 bool ScanForDevice(TMainForm* form)
 {
-    // 1. The scan processes messages and device requests may wait in a message box: a scan
+    // The scan processes messages and a device request may wait in a message box: a scan
     // requested from inside it is dropped.
     TScanGuard guard(form);
     if (guard.Nested())
         return false;
 
-    // 2.
+    // No drive is listed while the scan runs, so a press of the button inside it is refused.
     form->ComboBoxDiskLetter->SetItemIndex(-1);
     form->ComboBoxDiskLetter->Items()->Clear();
 
-    // 3.
+    // The emptied drive box shows, and what waits is handled, before the device requests, which
+    // may take seconds each.
     Application->ProcessMessages();
 
-    // 4.
     std::unique_ptr<char[][kDevicePathSize]> paths(new char[kMaxBridgeDisks][kDevicePathSize]());
     bool found = true;
     bool matched = false;
     bool noLetter = true;
     DeviceMatched = 0;
 
-    // 5.
     int count = EnumBridgeDisks(paths.get(), true);
     if (count == 0)
         found = false;
 
-    // 6.
     for (int i = 0; i < count; ++i)
     {
         const char* path = paths[i];
 
-        // 6.1, 6.2.
         uint8_t chip = IdentifyChip(path);
         if (!ChipMatchesModel(form, chip))
             continue;
 
-        // 6.3, 6.4. Only the request's success counts, not the echo bytes.
+        // Only the request's success counts, not the echo bytes; the last disk whose chip fits the
+        // model decides found.
         uint8_t chipInfo[kChipInfoSize] = {};
         found = ReadChipInfo(path, chipInfo, sizeof chipInfo);
         if (!found)
             continue;
 
-        // 6.5. Bytes 12 to 15 as decimal numbers of at least two digits; the fifth value is "0".
+        // Bytes 12 to 15 as decimal numbers of at least two digits; the fifth value is "0".
         char valueText[kFirmwareValues][kFirmwareValueSize] = {};
         for (int v = 0; v < 4; ++v)
             std::snprintf(valueText[v], sizeof valueText[v], "%02d",
@@ -107,11 +105,10 @@ bool ScanForDevice(TMainForm* form)
         if (!FirmwareVersionMatches(form, values))
             continue;
 
-        // 6.6.
+        // Accepted: the chip fits the model and its firmware the patterns.
         matched = true;
         DeviceMatched = 1;
 
-        // 6.7.
         char letters[kDriveLetterBufferSize] = {};
         int letterCount = 0;
         GetDriveLettersOfDevice(path, letters, &letterCount);
@@ -122,27 +119,26 @@ bool ScanForDevice(TMainForm* form)
             noLetter = false;
         }
 
-        // 6.8. The button poll reads this disk.
+        // The button poll reads the last accepted disk.
         std::memcpy(form->DevicePath, path, kDevicePathSize);
         form->ChipNumber = chip;
 
-        // 6.9. Sent once after acceptance; the reply is not used.
+        // Sent once after acceptance; the reply is not used.
         uint8_t page[kButtonPageSize] = {};
         InquiryPageDF(form->DevicePath, page, sizeof page);
     }
 
-    // 7.
+    // Found also needs an accepted disk with a drive letter.
     if (!matched || noLetter)
         found = false;
 
-    // 8 to 10.
     form->ComboBoxDiskLetter->SetItemIndex(found ? 0 : -1);
     form->LabelDiskStatus->SetCaption(found ? form->Texts.LabelDiskStatus_Yes
                                             : form->Texts.LabelDiskStatus_No);
     UpdateBackupButton(form);
     UpdateRestoreButton(form);
 
-    // 11. The buffers, the running mark and the lock go with their owners.
+    // The buffers, the running mark and the lock go with their owners.
     return found;
 }
 
@@ -181,16 +177,14 @@ bool FirmwareVersionMatches(TMainForm* form, const char* const values[5])
 
 bool MatchVersionPattern(const char* pattern, const char* value)
 {
-    // 1. Empty or only '#': any value.
+    // Empty or only '#': any value.
     if (std::strspn(pattern, "#") == std::strlen(pattern))
         return true;
 
-    // 2.
     size_t length = std::strlen(pattern);
     if (std::strlen(value) != length)
         return false;
 
-    // 3, 4.
     for (size_t i = 0; i < length; ++i)
         if (pattern[i] != '#' && pattern[i] != value[i])
             return false;
@@ -206,15 +200,15 @@ void WMDeviceChange(TMainForm* form, TMessage& Message)
 
 void TMainForm::TimerGpioBtnTimer(TObject*)
 {
-    // 1. A tick never starts a second pre-check while the first one waits for its box.
+    // A tick never starts a second pre-check while the first one waits for its box.
     if (PreCheckBoxOpen)
         return;
 
-    // 2. No enclosure, or nothing to back up: no request.
+    // No enclosure, or nothing to back up: no request.
     if (!btnBackup->Enabled())
         return;
 
-    // 3 to 5. A level, not an edge: every tick that reads pressed is a press.
+    // A level, not an edge: every tick that reads pressed is a press.
     bool pressed = false;
     if (ReadsButtonFromStatusWord(ChipNumber))
     {
@@ -238,7 +232,7 @@ void TMainForm::TimerGpioBtnTimer(TObject*)
             pressed = page[kButtonPagePressedLowOffset] != 0;
     }
 
-    // 6. Exactly what the Backup button does, pre-checks and their boxes included.
+    // Exactly what the Backup button does, pre-checks and their boxes included.
     if (pressed)
         btnBackupClick(TimerGpioBtn);
 }

@@ -37,16 +37,16 @@ void SetJobCaptions(TMainForm* form)
 
 void TMainForm::btnHostAddClick(TObject*)
 {
-    // 1. The folder browser: the whole desktop namespace, file-system folders only.
+    // The folder browser: the whole desktop namespace, file-system folders only.
     std::wstring path;
     if (!WideSelectDirectory(Texts.HostAddWindowDescription, L"", path) || path.empty())
         return;
 
-    // 2.
+    // A host folder always ends with a backslash.
     if (path.back() != L'\\')
         path += L'\\';
 
-    // 3. Only an exact duplicate is refused.
+    // Only an exact duplicate is refused.
     for (int i = 0; i < ListViewHost->Items()->Count(); ++i)
     {
         if (ListViewHost->Items()->Item(i)->Caption() == path)
@@ -56,7 +56,7 @@ void TMainForm::btnHostAddClick(TObject*)
         }
     }
 
-    // 4, 5. Nothing on a drive of the enclosure.
+    // Nothing on a drive of the enclosure.
     std::wstring drive = WideExtractFileDrive(path) + L'\\';
     for (int i = 0; i < ComboBoxDiskLetter->Items()->Count(); ++i)
     {
@@ -67,12 +67,10 @@ void TMainForm::btnHostAddClick(TObject*)
         }
     }
 
-    // 6.
     TTntListItem* item = ListViewHost->Items()->Add();
     item->SetCaption(path);
     item->SetChecked(true);
 
-    // 7.
     UpdateBackupButton(this);
     SaveAllSettings(this);
 }
@@ -165,22 +163,22 @@ void UpdateRestoreButton(TMainForm* form)
 
 bool CanStartCopy(TMainForm* form)
 {
-    // 1. A press during a job does nothing.
+    // A press during a job does nothing.
     if (CopyFileForm->Showing())
         return false;
-    // 2, 3.
+    // No drive listed or none chosen: nothing to say.
     if (form->ComboBoxDiskLetter->Items()->Count() == 0)
         return false;
     std::wstring drive = form->ComboBoxDiskLetter->Text();
     if (drive.empty())
         return false;
-    // 4. The disk must answer.
+    // The disk must answer.
     if (!GetVolumeInformationW(drive.c_str(), nullptr, 0, nullptr, nullptr, nullptr, nullptr, 0))
     {
         ShowPreCheckErrorBox(form, form->Texts.DiskAccessDenied);
         return false;
     }
-    // 5 to 8. The user's own extensions.
+    // The user's own extensions: not empty, and at most 127 units.
     if (!form->CheckBoxOthersExt->Checked())
         return true;
     std::wstring extensions = form->edtOthersExt->Text();

@@ -130,7 +130,7 @@ private:
 };
 
 extern TMainForm* MainForm;
-extern int DeviceMatched; // 1 when the last device scan accepted an enclosure
+extern int DeviceMatched; // set when the last device scan accepted an enclosure
 
 // Host folders, file types and job start.
 bool NoFileTypeChecked(TMainForm* form);

@@ -102,7 +102,7 @@ void FormatIdPair(const uint8_t* pair, char* out, size_t outSize)
     std::snprintf(out, outSize, "%X%X", pair[0], pair[1]);
 }
 
-// Step 3 of the identification, for an INQUIRY that names no core: the status word and ChipInfo.
+// For an INQUIRY that names no core of the table: the number from the status word and ChipInfo.
 uint8_t IdentifyByChipInfo(const char* devicePath)
 {
     uint16_t statusWord = 0;
@@ -146,7 +146,7 @@ bool ReadsChipIdString(uint8_t number)
            number == 32;
 }
 
-// Step 4: the chip identification string refines the number; it stays when nothing matches.
+// The chip identification string refines the number; it stays when nothing matches.
 uint8_t RefineByChipIdString(const char* devicePath, uint8_t number)
 {
     uint8_t idString[kChipIdStringSize] = {};
@@ -158,7 +158,7 @@ uint8_t RefineByChipIdString(const char* devicePath, uint8_t number)
     return number;
 }
 
-// Step 5: a chip 8 must answer its 12-byte chip information with the echo and revision 1 or 2.
+// A chip 8 must answer its 12-byte chip information with the echo and revision 1 or 2.
 void CheckChipInfoOfModel8(const char* devicePath)
 {
     uint8_t chipInfo[12] = {};

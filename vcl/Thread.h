@@ -7,8 +7,9 @@
 // Execute may look at through Terminated (or ignore). Ending Execute does not free the object: its
 // owner deletes it, and deletion waits for the thread to end.
 //
-// A derived class whose Execute uses the derived members calls WaitFor at the top of its own
-// destructor, so that the thread has ended before those members go.
+// A derived class calls WaitFor at the top of its own destructor, so that the thread has ended
+// before the derived part goes: Execute may use the derived members, and a thread that has not yet
+// entered Execute needs the whole object even to call it.
 class TThread
 {
 public:

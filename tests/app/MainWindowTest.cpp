@@ -134,17 +134,27 @@ TEST_F(MainFormTest, CloseToTrayKeepsTheWindowAndSavesNothing)
     TMainForm* f = Start();
     f->CheckBoxClsToSysTray->SetChecked(true);
     testsupport::RemoveTree(DataPath(L"Setting.txt"));
+    // Shown as the message loop shows it.
+    ShowWindow(Application->Handle(), SW_SHOWNOACTIVATE);
+    f->Show();
 
     SendMessageW(f->Handle(), WM_CLOSE, 0, 0);
-    EXPECT_TRUE(IsWindow(f->Handle()));
+    ASSERT_TRUE(IsWindow(f->Handle())) << "the window is not closed";
+    EXPECT_TRUE(IsIconic(Application->Handle())) << "the program is minimised";
+    EXPECT_FALSE(IsWindowVisible(Application->Handle())) << "without its taskbar button";
+    EXPECT_FALSE(IsWindowVisible(f->Handle())) << "the window goes with it";
+    EXPECT_TRUE(f->TrayIcon1->Visible()) << "the icon stays";
     EXPECT_FALSE(testsupport::FileExists(DataPath(L"Setting.txt")));
-    Application->Restore();
+    f->TrayIcon1->Restore();
+    EXPECT_FALSE(IsIconic(Application->Handle()));
+    EXPECT_TRUE(IsWindowVisible(f->Handle())) << "the icon brings it back";
 
     // Without the option a close saves everything.
     f->CheckBoxClsToSysTray->SetChecked(false);
     testsupport::RemoveTree(DataPath(L"Setting.txt"));
     SendMessageW(f->Handle(), WM_CLOSE, 0, 0);
     EXPECT_EQ(SettingFileBytes(TSettingValues()), ReadData(L"Setting.txt"));
+    ShowWindow(Application->Handle(), SW_HIDE);
 }
 
 TEST_F(MainFormTest, ActivationShowsTheFirstPage)

@@ -193,8 +193,11 @@ TEST_F(MainFormTest, OwnExtensionsAreStoredInTheAnsiCodePage)
     f->edtOthersExt->SetText(text);
     SaveAllSettings(f);
 
+    // The prefix's ANSI code page is Windows-1252: the Chinese characters have no form there and
+    // become its default character, the accented letters its single bytes E9.
+    ASSERT_EQ(1252u, GetACP()) << "the expected bytes are those of code page 1252";
     TSettingValues expected;
-    expected.AllExt = 0, expected.OthersExt = 1, expected.OthersExtString = Narrow(text);
+    expected.AllExt = 0, expected.OthersExt = 1, expected.OthersExtString = "mp3,??,\xE9t\xE9";
     EXPECT_EQ(SettingFileBytes(expected), ReadData(L"Setting.txt"));
 }
 

@@ -148,9 +148,9 @@ TEST_F(DeviceConfigTest, OneField)
 
 TEST_F(DeviceConfigTest, StoredFileIsReadAsWhole32ByteBlocks)
 {
-    // 40 stored bytes are read as 64: the 24 missing bytes count as zero bytes of the stored form
+    // A stored file of 40 bytes is read as 64: the 24 missing bytes count as zero bytes of the stored form
     // and descramble into the scrambling stream at those positions.
-    const std::string plain = "Model=ALL\nFwVer0=12#\nBtnGpioNumber=5\n\n\n\n"; // 40 bytes
+    const std::string plain = "Model=ALL\nFwVer0=12#\nBtnGpioNumber=5\n\n\n\n";
     ASSERT_EQ(40u, plain.size());
     std::string stored64 = StoredConfig(plain);
     ASSERT_EQ(64u, stored64.size());
@@ -171,7 +171,7 @@ TEST_F(DeviceConfigTest, StreamBitsOfTheMissingBytesFollowAnUnendedLastLine)
 {
     // The stored file ends inside the caption line: the reader goes on into the stream bytes of the
     // rest of the block, up to their first delimiter or NUL.
-    const std::string plain = "Model=ALL\nFwVer0=12\nMainFormCaption=Tail"; // 40 bytes
+    const std::string plain = "Model=ALL\nFwVer0=12\nMainFormCaption=Tail";
     ASSERT_EQ(40u, plain.size());
     TDeviceConfig config = ReadStored(StoredConfig(plain).substr(0, 40));
 

@@ -20,6 +20,19 @@ std::string StoredConfig(const std::string& plain);
 // The scrambling stream: what length zero bytes descramble into.
 std::string ScrambleStream(unsigned length);
 
+// A key of the language files as the design lists them, in the order in which they are looked up:
+// the key, its built-in English text and its target, a caption of the main window or (Text set) a
+// language text. Written out here so that a misspelt key or text in the program's own table shows.
+struct TExpectedKey
+{
+    const wchar_t* Key;
+    const wchar_t* BuiltInText;
+    TLanguageCaption Caption;
+    std::wstring TLanguageTexts::*Text; // nullptr: the key sets Caption
+};
+const int kExpectedKeyCount = 61;
+extern const TExpectedKey kExpectedKeys[kExpectedKeyCount];
+
 // Records what a language file does to the main window's captions.
 class TCaptionRecorder : public TLanguageCaptions
 {

@@ -35,9 +35,10 @@ protected:
     TCaptionRecorder captions_;
 };
 
-const TLanguageKey& KeyNumber(int n)
+// Key n of the design's list, counted from 1.
+const appfilestest::TExpectedKey& KeyNumber(int n)
 {
-    return LanguageKeys[n - 1];
+    return appfilestest::kExpectedKeys[n - 1];
 }
 
 struct TextCase
@@ -101,10 +102,10 @@ TEST_F(LanguageFileTest, EmptyFileGivesEveryBuiltInText)
 {
     ASSERT_TRUE(Apply(""));
     int captionKeys = 0;
-    for (int n = 1; n <= LanguageKeyCount; ++n)
+    for (int n = 1; n <= appfilestest::kExpectedKeyCount; ++n)
     {
-        const TLanguageKey& key = KeyNumber(n);
-        if (key.IsCaption)
+        const appfilestest::TExpectedKey& key = KeyNumber(n);
+        if (!key.Text)
         {
             ++captionKeys;
             if (key.Caption != TLanguageCaption::LabelDiskStatus)
@@ -130,19 +131,19 @@ TEST_F(LanguageFileTest, EveryTextEntryIsFilledByExactlyOneKey)
 {
     // Give every key a value of its own and check that each entry holds its key's value.
     std::wstring file = L"\r\n";
-    for (int n = 1; n <= LanguageKeyCount; ++n)
+    for (int n = 1; n <= appfilestest::kExpectedKeyCount; ++n)
         file += std::wstring(KeyNumber(n).Key) + L"=value " + std::to_wstring(n) + L"\r\n";
     ASSERT_TRUE(Apply(Utf16Le(file, true)));
     int textKeys = 0;
-    for (int n = 1; n <= LanguageKeyCount; ++n)
+    for (int n = 1; n <= appfilestest::kExpectedKeyCount; ++n)
     {
-        const TLanguageKey& key = KeyNumber(n);
+        const appfilestest::TExpectedKey& key = KeyNumber(n);
         std::wstring expected = L"value " + std::to_wstring(n);
-        if (key.IsCaption && key.Caption != TLanguageCaption::LabelDiskStatus)
+        if (!key.Text && key.Caption != TLanguageCaption::LabelDiskStatus)
         {
             EXPECT_EQ(expected, captions_.Captions[key.Caption]) << "key " << n;
         }
-        if (!key.IsCaption)
+        if (key.Text)
         {
             ++textKeys;
             EXPECT_EQ(expected, texts_.*key.Text) << "key " << n;

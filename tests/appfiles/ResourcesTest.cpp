@@ -87,8 +87,7 @@ TEST(Resources, PicturesHaveTheirDocumentedSizes)
         int id;
         int width;
         int height;
-    } pictures[] = {{IDB_MENUIMAGES, 3 * MENUIMAGES_CELL_SIZE, MENUIMAGES_CELL_SIZE},
-                    {IDB_PRODUCT, 256, 192}};
+    } pictures[] = {{IDB_MENUIMAGES, 48, 16}, {IDB_PRODUCT, 256, 192}}; // three menu pictures of 16 x 16
     for (const auto& p : pictures)
     {
         HBITMAP bitmap = static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(p.id),
@@ -111,12 +110,13 @@ TEST(Resources, MenuPicturesAreTransparentAtTheirCorners)
     ASSERT_NE(nullptr, bitmap);
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, bitmap);
+    const COLORREF magenta = RGB(255, 0, 255); // the colour that the menu draws transparent
     for (int cell = 0; cell < 3; ++cell)
     {
         // The close picture is round, the others have rounded corners: each corner shows the mask.
-        int x = cell * MENUIMAGES_CELL_SIZE;
-        EXPECT_EQ(static_cast<COLORREF>(MENUIMAGES_MASK_COLOUR), GetPixel(dc, x, 0)) << "cell " << cell;
-        EXPECT_NE(static_cast<COLORREF>(MENUIMAGES_MASK_COLOUR), GetPixel(dc, x + 8, 8)) << "cell " << cell;
+        int x = cell * 16;
+        EXPECT_EQ(magenta, GetPixel(dc, x, 0)) << "cell " << cell;
+        EXPECT_NE(magenta, GetPixel(dc, x + 8, 8)) << "cell " << cell;
     }
     SelectObject(dc, old);
     DeleteDC(dc);
@@ -135,14 +135,15 @@ TEST(Resources, VersionBlockCarriesTheProgramVersion)
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT length = 0;
     ASSERT_TRUE(VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
-    EXPECT_EQ(static_cast<DWORD>(MAKELONG(BRISKO_VERSION_MINOR, BRISKO_VERSION_MAJOR)),
-              fixed->dwFileVersionMS);
-    EXPECT_EQ(static_cast<DWORD>(MAKELONG(BRISKO_VERSION_BUILD, BRISKO_VERSION_RELEASE)),
-              fixed->dwFileVersionLS);
+    // Version 1.0.0.1: the high word of each half is the first of its two numbers.
+    EXPECT_EQ(0x00010000u, fixed->dwFileVersionMS);
+    EXPECT_EQ(0x00000001u, fixed->dwFileVersionLS);
+    EXPECT_EQ(0x00010000u, fixed->dwProductVersionMS);
+    EXPECT_EQ(0x00000001u, fixed->dwProductVersionLS);
     char* text = nullptr;
     ASSERT_TRUE(VerQueryValueA(block.data(), "\\StringFileInfo\\040904B0\\FileVersion",
                                reinterpret_cast<void**>(&text), &length));
-    EXPECT_STREQ(BRISKO_VERSION_TEXT, text);
+    EXPECT_STREQ("1.0.0.1", text);
 }
 
 TEST(Resources, ManifestAsksForAdministratorRights)

@@ -101,12 +101,15 @@ std::map<std::wstring, std::wstring> LinesOf(const std::wstring& text, std::wstr
 
 TEST(ShippedData, EveryLanguageFileTranslatesEveryKey)
 {
-    for (int language = 0; language < LanguageCount; ++language)
+    using appfilestest::kExpectedKeyCount;
+    using appfilestest::kExpectedKeys;
+    const wchar_t* const files[] = {L"English.ini",  L"Chinese_BIG5.ini", L"Chinese_GB.ini",
+                                    L"Japenese.ini", L"Russian.ini",      L"German.ini"};
+    for (int language = 0; language < 6; ++language)
     {
-        const std::string name = testsupport::Narrow(LanguageFileNames[language]);
+        const std::string name = testsupport::Narrow(files[language]);
         bool ok = false;
-        std::string bytes =
-            testsupport::ReadBytes(kDataDir + L"Language\\" + LanguageFileNames[language], &ok);
+        std::string bytes = testsupport::ReadBytes(kDataDir + L"Language\\" + files[language], &ok);
         ASSERT_TRUE(ok) << name;
         ASSERT_GE(bytes.size(), 2u) << name;
         ASSERT_EQ("\xFF\xFE", bytes.substr(0, 2)) << name << ": UTF-16 LE with byte-order mark";
@@ -116,21 +119,20 @@ TEST(ShippedData, EveryLanguageFileTranslatesEveryKey)
         std::wstring firstLine;
         std::map<std::wstring, std::wstring> lines = LinesOf(text, firstLine);
         EXPECT_EQ(std::wstring::npos, firstLine.find(L'=')) << name << ": the first line must not be a key";
-        EXPECT_EQ(static_cast<size_t>(LanguageKeyCount), lines.size()) << name;
+        EXPECT_EQ(static_cast<size_t>(kExpectedKeyCount), lines.size()) << name;
 
         TLanguageTexts texts;
         appfilestest::TCaptionRecorder captions;
-        ASSERT_TRUE(ApplyLanguageFile(kDataDir + L"Language\\" + LanguageFileNames[language], false, "",
-                                      texts, captions))
+        ASSERT_TRUE(ApplyLanguageFile(kDataDir + L"Language\\" + files[language], false, "", texts, captions))
             << name;
         int translated = 0;
-        for (int n = 1; n <= LanguageKeyCount; ++n)
+        for (int n = 1; n <= kExpectedKeyCount; ++n)
         {
-            const TLanguageKey& key = LanguageKeys[n - 1];
+            const appfilestest::TExpectedKey& key = kExpectedKeys[n - 1];
             ASSERT_EQ(1u, lines.count(key.Key)) << name << ": key " << n << " missing";
             const std::wstring& line = lines[key.Key];
             std::wstring applied;
-            if (!key.IsCaption)
+            if (key.Text)
                 applied = texts.*key.Text;
             else if (key.Caption == TLanguageCaption::LabelDiskStatus)
                 applied = captions.Calls[15].second; // key 16, before key 18 replaces it

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -270,15 +269,41 @@ TEST_F(Identify, BridgeByInquiry)
     }
 }
 
-TEST(ModelTable, RowsAndFirstMatch)
+TEST_F(Identify, EachCoreGivesTheFirstRowOfTheModelTableThatHoldsIt)
 {
-    EXPECT_STREQ("", ModelTable[0]);
-    EXPECT_STREQ("621", ModelTable[1]);
-    EXPECT_STREQ("949", ModelTable[14]);
-    EXPECT_STREQ("940", ModelTable[30]);
-    EXPECT_STREQ("622", ModelTable[39]);
-    for (int row = 1; row < kModelCount; ++row)
-        EXPECT_EQ(3u, std::strlen(ModelTable[row])) << "row " << row;
+    // Every core of the table with the number of the first row that holds it: a core that stands in
+    // several rows (621, 622, 623, 625, 702, 706, 707) gives the earliest. Nothing answers the
+    // identification string or the vendor block, so no later step changes the number.
+    const struct
+    {
+        const char* core;
+        int number;
+    } cores[] = {
+        {"621", 1},  {"622", 2},  {"623", 3},  {"625", 5},  {"614", 6},  {"702", 7},  {"703", 8},
+        {"706", 9},  {"707", 11}, {"931", 12}, {"919", 13}, {"949", 14}, {"941", 15}, {"942", 16},
+        {"943", 17}, {"945", 18}, {"946", 19}, {"947", 20}, {"948", 21}, {"959", 22}, {"940", 30},
+        {"917", 31}, {"819", 32}, {"809", 33}, {"624", 36}, {"999", 0},  {"620", 0},
+    };
+    for (const auto& c : cores)
+    {
+        // Named by the INQUIRY, and by the chip information of a bridge whose INQUIRY names no core.
+        const struct
+        {
+            const char* how;
+            std::function<void(sim::Disk&)> setUp;
+        } ways[] = {
+            {"INQUIRY", [&](sim::Disk& d) { d.Chip(std::string("q") + c.core).Info(Echoed(c.core)); }},
+            {"chip information", [&](sim::Disk& d) { d.Chip("x").StatusWord(0).Info(Echoed(c.core)); }},
+        };
+        for (const auto& way : ways)
+        {
+            enclosure.Config().disks = {sim::MakeDisk(path, 1)};
+            way.setUp(enclosure.DiskAt(0));
+            enclosure.ClearRecords();
+            EXPECT_EQ(c.number, IdentifyChip(path.c_str())) << "core " << c.core << " by the " << way.how;
+            EXPECT_TRUE(enclosure.messageBoxes.empty()) << "core " << c.core << " by the " << way.how;
+        }
+    }
 }
 
 } // namespace

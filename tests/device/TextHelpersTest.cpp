@@ -102,7 +102,7 @@ TEST(KeyLookup, TableOfCases)
 
 TEST(KeyLookup, OutputSizeBoundaryPerMember)
 {
-    // 127 units and the terminator fill 128 exactly; 128 units do not fit.
+    // A value of 127 units and its terminator fill the 128-unit area exactly; one of 128 does not fit.
     for (Member m : {Member::String, Member::Wide})
     {
         LookupCase c{"boundary", m, nullptr, "K", "=\t\r\n", 128, nullptr};

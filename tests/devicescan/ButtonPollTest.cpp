@@ -49,7 +49,7 @@ TEST_F(ButtonPollTest, StatusWordChipsReadTheLowFiveBitsOfThePinNumber)
         {"q919", nullptr, 9, 0, 0x0200, false},
         {"q919", nullptr, 9, 1, 0x0200, true},
         {"q919", nullptr, 9, 1, 0xFDFF, false},
-        {"q919", nullptr, 40, 1, 0x0100, true}, // 40 reads bit 8
+        {"q919", nullptr, 40, 1, 0x0100, true}, // pin 40 reads bit 8
         {"q919", nullptr, 40, 1, 0xFEFF, false},
         {"q919", nullptr, 16, 0, 0xFFFF, true},  // bits 16 to 31 read 0: always pressed
         {"q919", nullptr, 31, 1, 0xFFFF, false}, // ... and never at level 1

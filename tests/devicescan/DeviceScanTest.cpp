@@ -61,18 +61,17 @@ struct ChipCase
 TEST_F(ScanTest, ScanAcceptsTheDiskByTheNumberItsChipIsIdentifiedAs)
 {
     const ChipCase cases[] = {
-        {"ALL", "q949", nullptr, true},  // 14
-        {"ALL", "q999", nullptr, false}, // not identified: 0
-        {"NO", "q949", nullptr, false},  //
-        {"946", "q946", nullptr, false}, // 19, whose row holds core 946
-        {"946", "q949", nullptr, true},  // 14
-        {"958", "q959", nullptr, true},  // 22
-        {"623", "q623", "q623A3", true}, // 4, by the identification string
-        {"623", "q623", nullptr, false}, // 3
-        {"919", "q919", nullptr, true},  // 13
-        {"941U", "q945", nullptr, true}, // 18
-        {"941", "q941", nullptr, true},  // 15
-        {"942", "q942", nullptr, true},  // 16
+        {"ALL", "q949", nullptr, true},                                   // chip 14
+        {"ALL", "q999", nullptr, false},                                  // not identified: chip 0
+        {"NO", "q949", nullptr, false},  {"946", "q946", nullptr, false}, // chip 19, whose row holds core 946
+        {"946", "q949", nullptr, true},                                   // chip 14
+        {"958", "q959", nullptr, true},                                   // chip 22
+        {"623", "q623", "q623A3", true}, // chip 4, by the identification string
+        {"623", "q623", nullptr, false}, // chip 3
+        {"919", "q919", nullptr, true},  // chip 13
+        {"941U", "q945", nullptr, true}, // chip 18
+        {"941", "q941", nullptr, true},  // chip 15
+        {"942", "q942", nullptr, true},  // chip 16
     };
     for (const ChipCase& c : cases)
     {
@@ -144,7 +143,7 @@ TEST_F(ScanTest, FirmwareBytesAreMatchedAsTwoDigitDecimalsAndTheFifthPatternAgai
 {
     const FirmwareCase cases[] = {
         {{1, 2, 3, 4}, {"01", "02", "03", "04", "0"}, true},
-        {{7, 0, 0, 0}, {"7", "#", "#", "#", "#"}, false}, // 7 is written 07
+        {{7, 0, 0, 0}, {"7", "#", "#", "#", "#"}, false}, // the byte 7 is written 07
         {{120, 0, 0, 0}, {"12#", "#", "#", "#", "#"}, true},
         {{12, 0, 0, 0}, {"12#", "#", "#", "#", "#"}, false},
         {{9, 0, 0, 0}, {"0#", "#", "#", "#", "#"}, true},

@@ -118,9 +118,9 @@ Reply Rejected(uint8_t scsiStatus = 2); // a SCSI status, nothing delivered
 Reply CallFails(DWORD error = ERROR_IO_DEVICE, const std::string& delivered = std::string());
 
 // Reply bytes of the bridges.
-std::string InquiryData(const std::string& chip); // 40 bytes; chip (up to 4 characters) at 36
+std::string InquiryData(const std::string& chip); // the 40-byte reply; chip (up to 4 characters) at byte 36
 std::string StatusWordData(uint16_t statusWord);  // low byte first
-std::string ButtonPageData(uint8_t byte11, uint8_t byte20, const char* signature = "QX"); // 21 bytes
+std::string ButtonPageData(uint8_t byte11, uint8_t byte20, const char* signature = "QX"); // the 21-byte page
 struct ChipInfoFields
 {
     bool echo = true; // bytes 0-1 F4 E7; zeros otherwise
@@ -130,7 +130,7 @@ struct ChipInfoFields
     char revision = '1';
     uint8_t firmware[4] = {0, 0, 0, 0};
 };
-std::string ChipInfoData(const ChipInfoFields& fields); // 16 bytes
+std::string ChipInfoData(const ChipInfoFields& fields); // the 16-byte reply
 
 // A disk interface path as SetupAPI gives it for a USB disk.
 std::string UsbDiskPath(int serial);
