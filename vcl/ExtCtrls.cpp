@@ -6,7 +6,13 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
+
+// The notification-area record as Windows XP knows it: one sized for Vista (with its balloon icon)
+// is refused there, and the icon would never show.
+static_assert(sizeof(NOTIFYICONDATAW) == offsetof(NOTIFYICONDATAW, guidItem) + sizeof(GUID),
+              "NOTIFYICONDATAW of Windows XP");
 
 // Paints into a memory bitmap of the client size and copies it in one blit, so that a control
 // updated ten times a second does not flicker.
