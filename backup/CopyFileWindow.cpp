@@ -104,7 +104,7 @@ void StopAndWait(TCopyFileForm* form, TScanCopyFiles* worker)
     worker->StopWork();
     while (!worker->IsFinished())
     {
-        Sleep(kStopPollSleepMs);
+        JobClockCalls.Sleep(kStopPollSleepMs);
         Application->ProcessMessages();
     }
 }
@@ -353,7 +353,7 @@ void TCopyFileForm::FormActivate(TObject*)
         return;
 
     Application->ProcessMessages();
-    Sleep(kCloseDelayMs);
+    JobClockCalls.Sleep(kCloseDelayMs);
     PostClose(this);
 }
 
@@ -440,7 +440,7 @@ bool ScanItem(TCopyFileForm* form, const std::wstring& sourceDir)
         }
         if (worker->IsFinished())
             break;
-        Sleep(kPollSleepMs);
+        JobClockCalls.Sleep(kPollSleepMs);
         Application->ProcessMessages();
     }
 
@@ -577,7 +577,7 @@ bool CopyItem(TCopyFileForm* form, const std::wstring& sourceDir)
             form->TimerCopyFileTimer(form->TimerCopyFile); // the folder's last refresh
             break;
         }
-        Sleep(kPollSleepMs);
+        JobClockCalls.Sleep(kPollSleepMs);
         Application->ProcessMessages();
     }
 

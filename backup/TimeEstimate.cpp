@@ -6,6 +6,10 @@
 
 const wchar_t kProbeFileName[] = L"temp.~txt";
 
+TJobClockCalls JobClockCalls = {&::Sleep, &::QueryPerformanceCounter, &::QueryPerformanceFrequency};
+const TJobClockCalls kSystemJobClockCalls = {&::Sleep, &::QueryPerformanceCounter,
+                                             &::QueryPerformanceFrequency};
+
 namespace
 {
 
@@ -23,8 +27,8 @@ const int32_t kSecondsPerDay = 86400;
 bool TimeWriteProbe(const wchar_t* path, const void* data, uint32_t byteCount, int32_t* ms)
 {
     LARGE_INTEGER frequency, start, end;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&start);
+    JobClockCalls.QueryPerformanceFrequency(&frequency);
+    JobClockCalls.QueryPerformanceCounter(&start);
 
     HANDLE file = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
                               FILE_FLAG_WRITE_THROUGH, nullptr);
@@ -55,12 +59,12 @@ bool TimeWriteProbe(const wchar_t* path, const void* data, uint32_t byteCount, i
         }
         if (again != INVALID_HANDLE_VALUE)
             CloseHandle(again);
-        Sleep(kFindRetryMs);
+        JobClockCalls.Sleep(kFindRetryMs);
     }
     if (!found)
         return false;
 
-    QueryPerformanceCounter(&end);
+    JobClockCalls.QueryPerformanceCounter(&end);
     *ms = static_cast<int32_t>((end.QuadPart - start.QuadPart) * 1000 / frequency.QuadPart);
 
     // Gone only once a deletion finds nothing left.
@@ -68,7 +72,7 @@ bool TimeWriteProbe(const wchar_t* path, const void* data, uint32_t byteCount, i
     {
         if (!DeleteFileW(path) && GetLastError() == ERROR_FILE_NOT_FOUND)
             return true;
-        Sleep(kDeleteRetryMs);
+        JobClockCalls.Sleep(kDeleteRetryMs);
     }
     return false;
 }

@@ -1,8 +1,23 @@
 // Time estimate of a job from a disk-speed probe, and the clock of the copy window's labels.
 #pragma once
 
+#include <windows.h>
+
 #include <cstdint>
 #include <string>
+
+// The waits and the counter readings of a job (the probe's retries, the copy window's polls and
+// its wait before it closes), at the platform boundary so that tests can see each wait and give the
+// probe the readings of a disk of any speed. They default to the system's functions.
+struct TJobClockCalls
+{
+    VOID(WINAPI* Sleep)(DWORD);
+    BOOL(WINAPI* QueryPerformanceCounter)(LARGE_INTEGER*);
+    BOOL(WINAPI* QueryPerformanceFrequency)(LARGE_INTEGER*);
+};
+extern TJobClockCalls JobClockCalls;
+// The system's functions, for a test to restore (or to forward to).
+extern const TJobClockCalls kSystemJobClockCalls;
 
 // The probe file, written and deleted in the root of the USB disk by every job.
 extern const wchar_t kProbeFileName[]; // "temp.~txt"
