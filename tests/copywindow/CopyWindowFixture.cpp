@@ -1,5 +1,7 @@
 #include "tests/copywindow/CopyWindowFixture.h"
 
+#include "backup/TimeEstimate.h"
+
 #include <cstdio>
 
 namespace copywindow
@@ -238,6 +240,26 @@ void TScript::Tick(TObject*)
 
 // ---- Fixture ------------------------------------------------------------------------------
 
+namespace
+{
+
+CopyWindowTest* g_test = nullptr;
+const char* g_finishedShot = nullptr;
+const DWORD kCloseWaitMs = 3000;
+const DWORD kLongWaitMs = 100;
+
+VOID WINAPI HookedSleep(DWORD ms)
+{
+    if (ms < kLongWaitMs || !g_test)
+    {
+        kSystemJobClockCalls.Sleep(ms);
+        return;
+    }
+    g_test->RecordWait(ms);
+}
+
+} // namespace
+
 void CopyWindowTest::SetUp()
 {
     form = CopyFileForm;
@@ -259,6 +281,8 @@ void CopyWindowTest::SetUp()
         return answer.Result;
     };
     InstallFileCallHooks();
+    g_test = this;
+    JobClockCalls.Sleep = &HookedSleep;
     script = new TScript();
 }
 
@@ -266,6 +290,8 @@ void CopyWindowTest::TearDown()
 {
     delete script;
     script = nullptr;
+    JobClockCalls = kSystemJobClockCalls;
+    g_test = nullptr;
     UserPrompts().MessageW = nullptr;
     RemoveFileCallHooks();
     EXPECT_TRUE(answers.empty()) << answers.size() << " message box answers were not asked for";
@@ -274,51 +300,18 @@ void CopyWindowTest::TearDown()
     ClearUsbDisk();
 }
 
-namespace
+void CopyWindowTest::RecordWait(DWORD ms)
 {
-
-struct FinishWatch
-{
-    HWND Form;
-    HWND Label;
-    std::wstring FinishText;
-    std::atomic<bool> Stop{false};
-    std::atomic<DWORD> SeenAt{0};   // the finish status showed
-    std::atomic<DWORD> HiddenAt{0}; // then the window went
-    const char* FinishedShot;       // screenshot of the finished window, or null
-};
-
-// Watches from its own thread, since the job's thread sleeps between the two moments. The label
-// keeps the last job's status until this job writes its own, so a finish counts only after another
-// text.
-DWORD WINAPI WatchForFinish(void* param)
-{
-    FinishWatch* watch = static_cast<FinishWatch*>(param);
-    bool otherTextSeen = false;
-    while (!watch->Stop)
-    {
-        bool finished = PeekText(watch->Label) == watch->FinishText;
-        if (!finished)
-            otherTextSeen = true;
-        else if (otherTextSeen && watch->SeenAt == 0)
-        {
-            watch->SeenAt = GetTickCount();
-            if (watch->FinishedShot)
-            {
-                Sleep(100); // the job paints before it sleeps
-                SaveScreenshot(watch->Form, watch->FinishedShot);
-            }
-        }
-        if (watch->SeenAt != 0 && watch->HiddenAt == 0 && !IsWindowVisible(watch->Form))
-            watch->HiddenAt = GetTickCount();
-        Sleep(5);
-    }
-    return 0;
+    waits.push_back({ms, form->LabelStatus->Caption(), form->Showing()});
+    if (ms != kCloseWaitMs)
+        return;
+    if (g_finishedShot)
+        SaveScreenshot(form->Handle(), g_finishedShot);
+    if (duringCloseWait)
+        duringCloseWait();
 }
 
-} // namespace
-
-int CopyWindowTest::RunJob(bool backup, const char* finishedShot)
+TJobEnd CopyWindowTest::RunJob(bool backup, const char* finishedShot)
 {
     const TLanguageTexts& t = host.English;
     form->btnPause->SetCaption(t.CFW_Pausebtn);
@@ -327,24 +320,21 @@ int CopyWindowTest::RunJob(bool backup, const char* finishedShot)
     form->btnClose->SetCaption(t.CFW_Closebtn);
     form->SetCaption(L"Zorvik Brisko");
     form->IsBackup = backup;
-
-    FinishWatch watch;
-    watch.Form = form->Handle();
-    watch.FinishedShot = finishedShot;
-    watch.Label = form->LabelStatus->Handle();
-    watch.FinishText =
+    std::wstring finishText =
         (backup ? t.CopyFileFormLabelStatus_FinBackup : t.CopyFileFormLabelStatus_FinRestore) + L".";
-    HANDLE watcher = CreateThread(nullptr, 0, &WatchForFinish, &watch, 0, nullptr);
+
+    size_t firstWait = waits.size();
+    g_finishedShot = finishedShot;
     form->ShowModal();
-    watch.Stop = true;
-    WaitForSingleObject(watcher, INFINITE);
-    CloseHandle(watcher);
+    g_finishedShot = nullptr;
     EXPECT_TRUE(script->Done()) << "the job ended before the script step \"" << script->Pending() << "\"";
     EXPECT_FALSE(form->Showing());
-    if (watch.SeenAt == 0)
-        return -1;
-    DWORD hiddenAt = watch.HiddenAt != 0 ? watch.HiddenAt.load() : GetTickCount();
-    return static_cast<int>(hiddenAt - watch.SeenAt);
+
+    TJobEnd end = {form->LabelStatus->Caption() == finishText, 0};
+    for (size_t i = firstWait; i < waits.size(); ++i)
+        if (waits[i].Ms == kCloseWaitMs && waits[i].Status == finishText && waits[i].Showing)
+            ++end.CloseWaits;
+    return end;
 }
 
 void CopyWindowTest::AnswerNext(int result, std::function<void(const TAskedBox&)> check)
@@ -400,13 +390,6 @@ void SaveScreenshot(HWND window, const std::string& name)
     bytes.append(reinterpret_cast<const char*>(&info), sizeof info);
     bytes += pixels;
     testsupport::WriteBytes(testsupport::Widen(name + ".bmp"), bytes);
-}
-
-std::wstring PeekText(HWND window)
-{
-    wchar_t text[512];
-    int n = InternalGetWindowText(window, text, 512);
-    return std::wstring(text, n > 0 ? n : 0);
 }
 
 void WriteTree(const std::wstring& root, const std::vector<TFile>& files)

@@ -100,6 +100,22 @@ struct TAskedBox
     UINT Flags;
 };
 
+// A wait of the job of 100 ms or more (the probe's, the one before the window closes), as the
+// fixture's hook saw it. Such waits are skipped; shorter ones (the polls) are waited.
+struct TJobWait
+{
+    DWORD Ms;
+    std::wstring Status; // what LabelStatus showed
+    bool Showing;        // whether the window was up
+};
+
+// How a job's showing ended.
+struct TJobEnd
+{
+    bool Finished;  // the window closed showing the job's finish status
+    int CloseWaits; // waits of 3000 ms the job made while the window was up with its finish status
+};
+
 // Steps run from a timer while the job processes messages: each waits for its condition, then
 // acts once. A step whose condition does not come true in time fails the test and opens the gates.
 class TScript
@@ -133,14 +149,17 @@ private:
 // The copy window's fixture: a fresh USB disk, the test host connected, the hooks answering.
 class CopyWindowTest : public ::testing::Test
 {
+public:
+    // The fixture's hook of the job's long waits.
+    void RecordWait(DWORD ms);
+
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Shows the window modally as the main window's job start does; returns the milliseconds from
-    // the moment the finish status showed until the window was hidden (-1: it never showed).
-    // finishedShot names a screenshot of the finished window.
-    int RunJob(bool backup, const char* finishedShot = nullptr);
+    // Shows the window modally as the main window's job start does, until it has closed.
+    // finishedShot names a screenshot of the finished window, taken as it waits to close.
+    TJobEnd RunJob(bool backup, const char* finishedShot = nullptr);
 
     // Answers of the message-box hook, in order; boxes asked beyond them fail the test.
     struct Answer
@@ -161,15 +180,14 @@ protected:
     TTestJobHost host;
     TScript* script = nullptr;
     std::vector<TAskedBox> asked;
+    std::vector<TJobWait> waits;
+    std::function<void()> duringCloseWait; // runs in the wait before the window closes
     std::vector<Answer> answers;
     std::vector<std::unique_ptr<testsupport::TempDir>> tempFolders;
 };
 
 // The pixels of a window as the screen shows them, written as a .bmp into the test's folder.
 void SaveScreenshot(HWND window, const std::string& name);
-
-// The caption of a control read without a message to its thread (which may be sleeping).
-std::wstring PeekText(HWND window);
 
 // Files below a folder, by relative path, with their content.
 struct TFile

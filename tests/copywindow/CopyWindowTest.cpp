@@ -6,8 +6,6 @@
 
 #include <gmock/gmock.h>
 
-#include <atomic>
-
 using namespace copywindow;
 using ::testing::ElementsAre;
 using testsupport::FileExists;
@@ -50,18 +48,18 @@ std::string Big(size_t bytes, char fill)
     return std::string(bytes, fill);
 }
 
-// Where the finished window closes: 3000 ms after the finish status, give or take the scheduling.
-void ExpectClosedAfterThreeSeconds(int ms)
+// A finished job waits 3000 ms with its finish status up, then closes by itself.
+void ExpectClosedAfterThreeSeconds(const TJobEnd& end)
 {
-    EXPECT_GE(ms, 2900) << "the finished window closed too early";
-    EXPECT_LE(ms, 4500) << "the finished window stayed too long";
+    EXPECT_TRUE(end.Finished) << "the job did not show its finish";
+    EXPECT_EQ(end.CloseWaits, 1) << "waits of 3000 ms before the finished window closed";
 }
 
 // A copy phase cancelled with Yes still writes its end state, then closes at once.
-void ExpectClosedAtOnce(int ms)
+void ExpectClosedAtOnce(const TJobEnd& end)
 {
-    EXPECT_GE(ms, 0) << "the copy phase did not write its end state";
-    EXPECT_LT(ms, 1500) << "a cancelled job waited before it closed";
+    EXPECT_TRUE(end.Finished) << "the copy phase did not write its end state";
+    EXPECT_EQ(end.CloseWaits, 0) << "a cancelled job waited before it closed";
 }
 
 } // namespace
@@ -81,7 +79,7 @@ TEST_F(CopyWindowTest, BackupOfTwoTickedFoldersCopiesBothInListOrderAndCloses)
     AddHost(b, true);
     host.Device = {{L"U:\\Backup\\C\\old\\", true}}; // rebuilt by the backup
 
-    int closeMs = RunJob(true);
+    TJobEnd end = RunJob(true);
 
     for (const wchar_t* file : {L"one.txt", L"sub\\two.jpg", L"NOEXT"})
         EXPECT_EQ(ReadBytes(OnUsb(a + file)), ReadBytes(a + file)) << Narrow(file);
@@ -109,7 +107,7 @@ TEST_F(CopyWindowTest, BackupOfTwoTickedFoldersCopiesBothInListOrderAndCloses)
     EXPECT_FALSE(form->TimerSpent->Enabled() || form->TimerScanFile->Enabled() ||
                  form->TimerCopyFile->Enabled());
     EXPECT_TRUE(asked.empty());
-    ExpectClosedAfterThreeSeconds(closeMs);
+    ExpectClosedAfterThreeSeconds(end);
 }
 
 // Another program taking the foreground and giving it back re-activates the window; while the
@@ -120,42 +118,21 @@ TEST_F(CopyWindowTest, ReactivationDuringTheClosingWaitStartsNoSecondJob)
     WriteTree(a, {{L"one.txt", "first"}, {L"two.txt", "second"}});
     AddHost(a, true);
 
-    struct Reactivator
+    // Into the closing wait, after the job's last message processing.
+    bool posted = false;
+    duringCloseWait = [this, &posted]
     {
-        HWND Form;
-        HWND Label;
-        std::atomic<bool> Stop{false};
-        std::atomic<bool> Posted{false};
-    } re{form->Handle(), form->LabelStatus->Handle()};
-    HANDLE thread = CreateThread(
-        nullptr, 0,
-        [](void* param) -> DWORD
-        {
-            Reactivator* r = static_cast<Reactivator*>(param);
-            while (!r->Stop && !r->Posted)
-            {
-                if (PeekText(r->Label) == L"Backup has finished.")
-                {
-                    Sleep(500); // into the closing wait, after the job's last message processing
-                    PostMessageW(r->Form, WM_ACTIVATE, WA_ACTIVE, 0);
-                    r->Posted = true;
-                }
-                Sleep(5);
-            }
-            return 0;
-        },
-        &re, 0, nullptr);
+        PostMessageW(form->Handle(), WM_ACTIVATE, WA_ACTIVE, 0);
+        posted = true;
+    };
 
-    int closeMs = RunJob(true);
-    re.Stop = true;
-    WaitForSingleObject(thread, INFINITE);
-    CloseHandle(thread);
+    TJobEnd end = RunJob(true);
 
-    ASSERT_TRUE(re.Posted) << "the job never showed its finish";
+    ASSERT_TRUE(posted) << "the job never waited to close";
     EXPECT_EQ(FilesToCopy, 2u) << "a second job ran and counted again";
     EXPECT_EQ(FilesDone, 2u);
     EXPECT_EQ(form->LabelTotalFiles->Caption(), L"Total Files: 2");
-    ExpectClosedAfterThreeSeconds(closeMs);
+    ExpectClosedAfterThreeSeconds(end);
 }
 
 TEST_F(CopyWindowTest, RestoreCopiesTheTickedBackupFoldersBackToTheirHostFolders)
@@ -183,7 +160,7 @@ TEST_F(CopyWindowTest, NoTickedFolderFinishesAtOnceWithNothingCounted)
     WriteTree(a, {{L"x.txt", "x"}});
     AddHost(a, false);
 
-    int closeMs = RunJob(true);
+    TJobEnd end = RunJob(true);
 
     EXPECT_FALSE(FileExists(OnUsb(a)));
     EXPECT_TRUE(host.Device.empty());
@@ -191,7 +168,7 @@ TEST_F(CopyWindowTest, NoTickedFolderFinishesAtOnceWithNothingCounted)
     EXPECT_EQ(FilesDone, 0u);
     EXPECT_EQ(form->LabelStatus->Caption(), L"Backup has finished.");
     EXPECT_EQ(form->LabelFinishedFiles->Caption(), L"Finished Files : 0");
-    ExpectClosedAfterThreeSeconds(closeMs);
+    ExpectClosedAfterThreeSeconds(end);
 }
 
 TEST_F(CopyWindowTest, NothingDifferingStillWalksEachFolderAndShowsTheGaugeFull)
@@ -202,7 +179,7 @@ TEST_F(CopyWindowTest, NothingDifferingStillWalksEachFolderAndShowsTheGaugeFull)
     RunJob(true);
     ASSERT_EQ(FilesDone, 2u);
 
-    int closeMs = RunJob(true);
+    TJobEnd end = RunJob(true);
 
     EXPECT_EQ(FilesToCopy, 0u);
     EXPECT_EQ(FilesDone, 0u);
@@ -210,7 +187,7 @@ TEST_F(CopyWindowTest, NothingDifferingStillWalksEachFolderAndShowsTheGaugeFull)
     EXPECT_EQ(form->CGaugeTotal->Progress(), 100);
     EXPECT_EQ(form->ProgressBarSingle->Position(), 100);
     EXPECT_EQ(form->LabelTotalFiles->Caption(), L"Total Files: 0");
-    ExpectClosedAfterThreeSeconds(closeMs);
+    ExpectClosedAfterThreeSeconds(end);
 }
 
 // ---- Cancel, pause and restart ------------------------------------------------------------
@@ -256,20 +233,21 @@ TEST_P(CancelWhileScanning, AsksThenGoesOnOrClosesWithoutCopying)
                    FileCallHooks().AttributesGate.Open();
                });
 
-    int closeMs = RunJob(true);
+    TJobEnd end = RunJob(true);
 
     if (c.Answer == IDNO)
     {
         EXPECT_EQ(FilesToCopy, 3u) << "the scan resumes where it was held";
         EXPECT_EQ(FilesDone, 3u);
         EXPECT_EQ(ReadBytes(OnUsb(a + L"c.txt")), "3");
-        ExpectClosedAfterThreeSeconds(closeMs);
+        ExpectClosedAfterThreeSeconds(end);
     }
     else
     {
         EXPECT_FALSE(FileExists(OnUsb(a))) << "a cancelled scan copies nothing";
         EXPECT_TRUE(host.Device.empty());
-        EXPECT_EQ(closeMs, -1) << "a cancelled job shows no finish status";
+        EXPECT_FALSE(end.Finished) << "a cancelled job shows no finish status";
+        EXPECT_EQ(end.CloseWaits, 0);
         EXPECT_FALSE(form->CancelRequested);
     }
 }
@@ -320,7 +298,7 @@ TEST_P(CancelWhileCopying, AsksWithTheTimersStoppedThenResumesOrKeepsThePrevious
                    FileCallHooks().WriteGate.Open();
                });
 
-    int closeMs = RunJob(true);
+    TJobEnd end = RunJob(true);
 
     EXPECT_EQ(ReadBytes(OnUsb(first + L"small.txt")), "copied before");
     EXPECT_THAT(host.Device, ElementsAre(TTestJobHost::Entry{OnUsb(first), false},
@@ -329,14 +307,14 @@ TEST_P(CancelWhileCopying, AsksWithTheTimersStoppedThenResumesOrKeepsThePrevious
     {
         EXPECT_EQ(ReadBytes(OnUsb(second + L"big.bin")), Big(3 << 20, 'n'));
         EXPECT_EQ(FilesDone, 2u);
-        ExpectClosedAfterThreeSeconds(closeMs);
+        ExpectClosedAfterThreeSeconds(end);
     }
     else
     {
         EXPECT_EQ(ReadBytes(OnUsb(second + L"big.bin")), "previous version")
             << "the cancelled copy replaced the last backup's version";
         EXPECT_EQ(FilesDone, 1u);
-        ExpectClosedAtOnce(closeMs);
+        ExpectClosedAtOnce(end);
     }
     // Nothing but the file itself is left in its folder.
     WIN32_FIND_DATAW found;
@@ -421,10 +399,10 @@ TEST_F(CopyWindowTest, RestartResumesAPausedCopy)
                       EXPECT_TRUE(form->TimerSpent->Enabled() && form->TimerCopyFile->Enabled());
                   });
 
-    int closeMs = RunJob(true);
+    TJobEnd end = RunJob(true);
 
     EXPECT_EQ(ReadBytes(OnUsb(a + L"big.bin")), Big(3 << 20, 'r'));
-    ExpectClosedAfterThreeSeconds(closeMs);
+    ExpectClosedAfterThreeSeconds(end);
 }
 
 TEST_F(CopyWindowTest, PauseAsAFolderEndsHoldsTheNextFolderUntilRestart)
@@ -561,9 +539,10 @@ TEST_F(CopyWindowTest, ProbeFailureShowsTheDiskBoxAndLeavesClose)
             Click(form->btnClose);
         });
 
-    int closeMs = RunJob(true);
+    TJobEnd end = RunJob(true);
 
-    EXPECT_EQ(closeMs, -1);
+    EXPECT_FALSE(end.Finished);
+    EXPECT_EQ(end.CloseWaits, 0);
     EXPECT_FALSE(FileExists(L"U:\\Backup"));
     EXPECT_TRUE(host.Device.empty());
 }
