@@ -2,8 +2,11 @@
 // windows, as a user would, and does what a user does there. Commands (the title is the main
 // window's caption):
 //   probe wait <title> <seconds>        waits until the main window shows; exit code 1 if it never does
-//   probe state <title>                 prints the drive box, the status label, the two buttons, the
-//                                       backup-folder list's check marks and the copy window
+//   probe state <title>                 prints the copy window (whether it shows, its panel and
+//                                       status lines), then the main window: the drive box, the status
+//                                       label, the two buttons and the backup-folder list's check marks
+//   probe watch <title>                 until the main window has gone, prints a line whenever the
+//                                       copy window shows or hides: "shown|hidden <panel> | <status>"
 //   probe tick <title> <index>          ticks entry <index> of the backup-folder list
 //   probe click <title> <caption>       clicks the main window's button with that caption
 //   probe devicechange <title> <event>  sends WM_DEVICECHANGE with that event code
@@ -17,6 +20,9 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <tlhelp32.h>
+
+#include <fcntl.h>
+#include <io.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +43,17 @@ std::string ClassOf(HWND window)
     return name;
 }
 
+// The text of a window as the system keeps it, read without a message to the window's thread
+// (which may be busy or asleep).
+std::string PeekText(HWND window)
+{
+    wchar_t text[512] = {};
+    InternalGetWindowText(window, text, 512);
+    char utf8[1024] = {};
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, nullptr, nullptr);
+    return utf8;
+}
+
 std::string TextOf(HWND window)
 {
     wchar_t text[512] = {};
@@ -45,6 +62,15 @@ std::string TextOf(HWND window)
     char utf8[1024] = {};
     WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, nullptr, nullptr);
     return utf8;
+}
+
+// A message to a control of the program, answered within a few seconds or taken as 0.
+LRESULT Ask(HWND window, UINT message, WPARAM w, LPARAM l)
+{
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutW(window, message, w, l, SMTO_ABORTIFHUNG, 5000, &result))
+        return 0;
+    return static_cast<LRESULT>(result);
 }
 
 std::vector<HWND> Descendants(HWND parent)
@@ -123,13 +149,48 @@ MainControls FindControls(HWND main)
 HWND Button(HWND main, const char* caption)
 {
     for (HWND child : Descendants(main))
-        if (ClassOf(child) == "Button" && TextOf(child) == caption)
+        if (ClassOf(child) == "Button" && PeekText(child) == caption)
             return child;
     return nullptr;
 }
 
+// The copy window and the two lines of it that tell which job ran and how far it got (the panel
+// and the status label, at their places in the window), all read without a message, since the
+// job keeps the window's thread busy or asleep. The window keeps its texts after a job.
+struct CopyWindowView
+{
+    bool Shown = false;
+    std::string Panel;
+    std::string Status;
+};
+
+CopyWindowView ViewCopyWindow()
+{
+    CopyWindowView view;
+    std::vector<HWND> found = TopLevel(kCopyClass, nullptr);
+    if (found.empty())
+        return view;
+    HWND copy = found.front();
+    view.Shown = IsWindowVisible(copy);
+    for (HWND child : Descendants(copy))
+    {
+        RECT r;
+        GetWindowRect(child, &r);
+        MapWindowPoints(nullptr, copy, reinterpret_cast<POINT*>(&r), 2);
+        if (r.left == 8 && r.top == 8)
+            view.Panel = PeekText(child);
+        else if (r.left == 8 && r.top == 40)
+            view.Status = PeekText(child);
+    }
+    return view;
+}
+
 int State(const char* title)
 {
+    CopyWindowView copy = ViewCopyWindow();
+    std::printf("copywindow=%s\n", copy.Shown ? "shown" : "hidden");
+    std::printf("copypanel=%s\n", copy.Panel.c_str());
+    std::printf("copystatus=%s\n", copy.Status.c_str());
     HWND main = MainWindow(title);
     if (!main)
     {
@@ -141,21 +202,21 @@ int State(const char* title)
     if (c.drives)
     {
         std::string items;
-        LRESULT count = SendMessageW(c.drives, CB_GETCOUNT, 0, 0);
+        LRESULT count = Ask(c.drives, CB_GETCOUNT, 0, 0);
         for (LRESULT i = 0; i < count; ++i)
         {
             wchar_t item[64] = {};
-            if (SendMessageW(c.drives, CB_GETLBTEXTLEN, i, 0) < 63)
-                SendMessageW(c.drives, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item));
+            if (Ask(c.drives, CB_GETLBTEXTLEN, i, 0) < 63)
+                Ask(c.drives, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item));
             char text[128] = {};
             WideCharToMultiByte(CP_UTF8, 0, item, -1, text, sizeof text, nullptr, nullptr);
             items += (i ? " " : "") + std::string(text);
         }
         std::printf("drives=%s\n", items.c_str());
-        std::printf("selected=%d\n", int(SendMessageW(c.drives, CB_GETCURSEL, 0, 0)));
+        std::printf("selected=%d\n", int(Ask(c.drives, CB_GETCURSEL, 0, 0)));
     }
     if (c.status)
-        std::printf("status=%s\n", TextOf(c.status).c_str());
+        std::printf("status=%s\n", PeekText(c.status).c_str());
     const char* buttons[] = {"Backup", "Restore"};
     for (const char* caption : buttons)
         if (HWND button = Button(main, caption))
@@ -163,17 +224,32 @@ int State(const char* title)
     if (c.deviceList)
     {
         std::string marks;
-        LRESULT count = SendMessageW(c.deviceList, LVM_GETITEMCOUNT, 0, 0);
+        LRESULT count = Ask(c.deviceList, LVM_GETITEMCOUNT, 0, 0);
         for (LRESULT i = 0; i < count; ++i)
         {
-            LRESULT state = SendMessageW(c.deviceList, LVM_GETITEMSTATE, i, LVIS_STATEIMAGEMASK);
+            LRESULT state = Ask(c.deviceList, LVM_GETITEMSTATE, i, LVIS_STATEIMAGEMASK);
             marks += ((state & LVIS_STATEIMAGEMASK) >> 12) == 2 ? "x" : "-";
         }
         std::printf("devicelist=%s\n", marks.c_str());
     }
-    std::vector<HWND> copy = TopLevel(kCopyClass, nullptr);
-    bool copyShown = !copy.empty() && IsWindowVisible(copy.front());
-    std::printf("copywindow=%s\n", copyShown ? "shown" : "hidden");
+    return 0;
+}
+
+// Looks every 20 ms, so that even a short job's showing is seen.
+int Watch(const char* title)
+{
+    _setmode(_fileno(stdout), _O_BINARY); // lines end as the scripts' own do
+    bool shown = false;
+    for (int gone = 0; gone < 50; Sleep(20))
+    {
+        gone = MainWindow(title) ? 0 : gone + 1;
+        CopyWindowView copy = ViewCopyWindow();
+        if (copy.Shown == shown)
+            continue;
+        shown = copy.Shown;
+        std::printf("%s %s | %s\n", shown ? "shown" : "hidden", copy.Panel.c_str(), copy.Status.c_str());
+        std::fflush(stdout);
+    }
     return 0;
 }
 
@@ -247,6 +323,8 @@ int main(int argc, char** argv)
     }
     if (command == "state" && argc == 3)
         return State(title);
+    if (command == "watch" && argc == 3)
+        return Watch(title);
     if (command == "tick" && argc == 4)
         return Tick(title, std::atoi(argv[3]));
     if (command == "click" && argc == 4)
@@ -299,8 +377,8 @@ int main(int argc, char** argv)
         }
         return 1;
     }
-    std::fprintf(
-        stderr,
-        "usage: probe wait|state|tick|click|devicechange|close|windows|processes|boxes|move|rect ...\n");
+    std::fprintf(stderr,
+                 "usage: probe "
+                 "wait|state|watch|tick|click|devicechange|close|windows|processes|boxes|move|rect ...\n");
     return 2;
 }

@@ -7,6 +7,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 launcher=$build/tray/QX_BRKTray.exe
 
 make_program_folder
+start_prefix
 enclosure_q919 1
 cp "$launcher" "$app/QX_BRKTray.exe"
 # The current folder holds a main program of another caption: it must never start.
@@ -19,8 +20,11 @@ cp "$launcher" "$work/alone/QX_BRKTray.exe"
 launch() { (cd "$1" && "$run" --prefix "$prefix" "$2" "${@:3}" >/dev/null 2>&1); }
 count_processes() { probe processes QX_Brisko.exe; }
 until_processes() {
-  for _ in $(seq $(($2 * 5))); do [ "$(count_processes)" = "$1" ] && return 0; sleep 0.2; done
-  return 1
+  local deadline=$((SECONDS + $2))
+  while [ "$(count_processes)" != "$1" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.2
+  done
 }
 
 # Started with an argument from another folder: the main program of the launcher's folder runs.
@@ -36,18 +40,19 @@ until_state status "Disk has been found." 20 || fail "the started program found 
 launch "$work/elsewhere" "$work/alone/QX_BRKTray.exe"
 rc=$?
 [ "$rc" -eq 0 ] || fail "the lone launcher ended with exit code $rc"
-sleep 3
+# What the launcher starts exists by the time it has ended.
 [ "$(count_processes)" = 1 ] || fail "the lone launcher started a main program"
 [ "$(probe windows "Brisko elsewhere")" = 0 ] || fail "the lone launcher started the current folder's program"
 
 # Through the launcher again: the second main program hands over to the first, writes nothing, ends.
-stamps() { stat -c '%n %Y %s' "$app"/BRKData/*.txt 2>/dev/null; }
+# To the nanosecond, so that a rewrite shows however soon it comes.
+stamps() { stat -c '%n %y %s' "$app"/BRKData/*.txt 2>/dev/null; }
 before=$(stamps)
-sleep 1.1
 launch "$work/elsewhere" "$app/QX_BRKTray.exe"
 rc=$?
 [ "$rc" -eq 0 ] || fail "the second launch ended with exit code $rc"
-until_processes 2 10 || echo "note: the second main program ended before it was seen"
+# It was started before the launcher ended, so it shows at once unless it has ended already.
+until_processes 2 2 || echo "note: the second main program ended before it was seen"
 until_processes 1 30 || fail "the second main program did not end"
 [ "$(probe windows "$caption")" = 1 ] || fail "main windows: $(probe windows "$caption")"
 [ "$(stamps)" = "$before" ] || fail "the second main program wrote data files"

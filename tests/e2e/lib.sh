@@ -23,6 +23,9 @@ caption=${caption:-Brisko e2e}
 failures=0
 program_pid=
 
+copy_log=$work/copywindow.log # what the copy window showed, as the watcher saw it
+watcher_pid=
+
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 cleanup() {
@@ -83,33 +86,108 @@ make_program_folder() {
   write_config "Model=919" "FwVer4=0" "BtnGpioNumber=9" "BtnGpioHighActive=0" "BtnGpioVisitGapMilSec=300"
 }
 
+# Creates the script's prefix and starts its server with a first program on the display. The main
+# program's windows are left to Wine alone: no window manager runs on the test display, and a
+# managed window that is hidden makes Wine wait about two seconds for one (each copy window that
+# closes, each program that ends). No test here relies on activation across programs.
+start_prefix() {
+  "$run" --prefix "$prefix" reg add 'HKCU\Software\Wine\AppDefaults\QX_Brisko.exe\X11 Driver' \
+    /v Managed /d N /f >/dev/null 2>&1
+}
+
+# The program, and a watcher beside it that notes each showing of the copy window.
 start_program() {
   "$run" --prefix "$prefix" "$app/QX_Brisko.exe" >"$work/program.out" 2>&1 &
   program_pid=$!
   probe wait "$caption" 60 || { fail "the main window did not show"; return 1; }
+  "$run" --prefix "$prefix" "$probe_program" watch "$caption" >>"$copy_log" 2>/dev/null &
+  watcher_pid=$!
 }
 
 stop_program() {
   probe close "$caption" >/dev/null
-  for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$program_pid" 2>/dev/null; then fail "the program did not end after its close box"; return 1; fi
+  until_ended "$program_pid" 30 || { fail "the program did not end after its close box: $(seen)"; return 1; }
   local rc=0
   wait "$program_pid" || rc=$?
   [ "$rc" -eq 0 ] || fail "the program ended with exit code $rc"
   program_pid=
+  # The watcher ends once the main window has gone; the next program gets a watcher of its own.
+  until_ended "$watcher_pid" 30 || fail "the copy window's watcher did not end"
+  watcher_pid=
 }
 
-# state KEY: one line of the helper's report on the main window.
+# until_ended PID SECONDS: waits until that process of this script has ended.
+until_ended() {
+  local deadline=$((SECONDS + $2))
+  while kill -0 "$1" 2>/dev/null; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+
+# state KEY: one line of the helper's report on the copy window and the main window.
 state() { probe state "$caption" | sed -n "s/^$1=//p"; }
 
 # until_state KEY VALUE SECONDS: waits until the report shows that value.
 until_state() {
-  local i
-  for i in $(seq $(($3 * 5))); do
-    [ "$(state "$1")" = "$2" ] && return 0
+  local deadline=$((SECONDS + $3))
+  while [ "$(state "$1")" != "$2" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
     sleep 0.2
   done
-  return 1
+}
+
+# The showings of the copy window, one line each time it showed or hid, as the watcher saw them:
+# "shown|hidden <panel> | <status>". The watcher looks every 20 ms from inside the prefix, so a
+# job is seen however short it is and however slowly the helper starts on a busy machine.
+jobs_shown() {
+  local n
+  n=$(grep -c '^shown' "$copy_log" 2>/dev/null) || true
+  echo "${n:-0}"
+}
+
+# until_jobs_shown N SECONDS: waits until the copy window has shown N times since the start.
+until_jobs_shown() {
+  local deadline=$((SECONDS + $2))
+  while [ "$(jobs_shown)" -lt "$1" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+
+# until_job_ended N SECONDS: waits until the copy window's Nth showing has ended.
+until_job_ended() {
+  local deadline=$((SECONDS + $2)) n
+  while :; do
+    n=$(grep -c '^hidden' "$copy_log" 2>/dev/null) || true
+    [ "${n:-0}" -lt "$1" ] || return 0
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+
+# until_no_job SECONDS: waits until every showing of the copy window so far has ended.
+until_no_job() { until_job_ended "$(jobs_shown)" "$1"; }
+
+# job_status N: the copy window's status line at the end of its Nth showing.
+job_status() { grep '^hidden' "$copy_log" 2>/dev/null | sed -n "$1s/^hidden .* | //p"; }
+
+# until_requests N SECONDS: waits until the program has sent N more device requests than the
+# log held when the count was taken (requests_now).
+request_count() { wc -l 2>/dev/null <"$requests" || echo 0; }
+requests_now() { requests_taken=$(request_count); }
+until_requests() {
+  local deadline=$((SECONDS + $2))
+  while [ "$(($(request_count) - requests_taken))" -lt "$1" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+
+# What the program showed, for the text of a failure.
+seen() {
+  echo "main window: $(probe state "$caption" | tr '\n' ' ')"
+  echo "  copy window, as watched: $(tr '\n' ';' <"$copy_log" 2>/dev/null)"
 }
 
 # No message box may be left open: report and answer any.

@@ -10,7 +10,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 make_program_folder
 enclosure_q919 1
 mkdir -p "$prefix"
-"$run" --prefix "$prefix" cmd /c ver >/dev/null 2>&1
+start_prefix
 
 # The host folder: nested files of several sizes and times.
 src=$prefix/drive_c/brisko-src
@@ -44,37 +44,42 @@ until_state status "Disk has been found." 20 || fail "status: '$(state status)'"
 [ "$(state drives)" = 'E:\' ] || fail "drive box: '$(state drives)'"
 [ "$(state selected)" = 0 ] || fail "drive box selection: '$(state selected)'"
 [ "$(state Backup)" = enabled ] || fail "Backup is not enabled"
-lines=$(wc -l <"$requests")
-sleep 1.5
-[ "$(wc -l <"$requests")" -gt "$lines" ] || fail "the button is not polled"
+requests_now
+until_requests 3 20 || fail "the button is not polled"
 
 # 2. A press: one backup, the copy window closes by itself.
 enclosure_q919 0
-until_state copywindow shown 20 || fail "a press started no backup"
+until_jobs_shown 1 30 || fail "a press started no backup: $(seen)"
 enclosure_q919 1
-until_state copywindow hidden 120 || fail "the copy window did not close by itself"
+until_job_ended 1 120 || fail "the copy window did not close by itself: $(seen)"
+[ "$(job_status 1)" = "Backup has finished." ] || fail "the backup did not finish: $(seen)"
 same_files "$src" "$backup" "backup"
 until_state devicelist "-" 10 || fail "backup-folder list: '$(state devicelist)'"
 listed=$(read_path_list "$app/BRKData/Device.txt")
 [ "$listed" = '0 E:\Backup\C\brisko-src\' ] || fail "Device.txt lists '$listed'"
-sleep 1
-[ "$(state copywindow)" = hidden ] || fail "a released button started another backup"
+# The released button is polled again and starts nothing.
+requests_now
+until_requests 3 20 || fail "the button is not polled after the backup"
+[ "$(jobs_shown)" = 1 ] || fail "a released button started another backup: $(seen)"
 
 # Held down: the next backup starts only once the window has closed, and copies only what changed.
 before=$(inodes)
 printf 'notes, changed\r\n' >"$src/notes.txt"
 enclosure_q919 0
-until_state copywindow shown 20 || fail "a held button started no backup"
-until_state copywindow hidden 120 || fail "the copy window did not close by itself"
-until_state copywindow shown 10 || fail "a button still held started no next backup after the window closed"
+until_jobs_shown 2 30 || fail "a held button started no backup: $(seen)"
+until_job_ended 2 120 || fail "the copy window did not close by itself: $(seen)"
+until_jobs_shown 3 30 || fail "a button still held started no next backup after the window closed: $(seen)"
 enclosure_q919 1
-until_state copywindow hidden 120 || fail "the copy window did not close by itself"
+until_job_ended 3 120 || fail "the copy window did not close by itself: $(seen)"
 same_files "$src" "$backup" "incremental backup"
 after=$(inodes)
 diff <(echo "$before" | grep -v '^notes.txt ') <(echo "$after" | grep -v '^notes.txt ') >/dev/null ||
   fail "unchanged files were copied again: $(diff <(echo "$before") <(echo "$after"))"
 [ "$(echo "$before" | grep '^notes.txt ')" != "$(echo "$after" | grep '^notes.txt ')" ] ||
   fail "the changed file was not copied"
+requests_now
+until_requests 3 20 || fail "the button is not polled after the backups"
+[ "$(jobs_shown)" = 3 ] || fail "a released button started another backup: $(seen)"
 
 # 3. Tick the backup folder and restore into the emptied host folder.
 cp -a "$src" "$work/expected"
@@ -83,8 +88,9 @@ probe tick "$caption" 0 || fail "cannot tick the backup folder"
 until_state devicelist "x" 10 || fail "backup-folder list after ticking: '$(state devicelist)'"
 until_state Restore enabled 10 || fail "Restore is not enabled"
 probe click "$caption" Restore || fail "cannot click Restore"
-until_state copywindow shown 20 || fail "Restore started no job"
-until_state copywindow hidden 120 || fail "the copy window did not close by itself after the restore"
+until_jobs_shown 4 30 || fail "Restore started no job: $(seen)"
+until_job_ended 4 120 || fail "the copy window did not close by itself after the restore: $(seen)"
+[ "$(job_status 4)" = "Restore has finished." ] || fail "the restore did not finish: $(seen)"
 same_files "$work/expected" "$src" "restore"
 check_no_boxes
 
@@ -94,9 +100,10 @@ probe devicechange "$caption" 7 || fail "cannot send the device change"
 until_state drives "" 10 || fail "drive box after removal: '$(state drives)'"
 [ "$(state status)" = "Disk is not found." ] || fail "status after removal: '$(state status)'"
 [ "$(state Backup)" = disabled ] || fail "Backup is enabled without an enclosure"
-lines=$(wc -l <"$requests")
+# Nothing to wait for: a poll would show within a few of its 300 ms intervals.
+requests_now
 sleep 2
-[ "$(wc -l <"$requests")" -eq "$lines" ] || fail "the poll sent requests without an enclosure"
+[ "$(request_count)" -eq "$requests_taken" ] || fail "the poll sent requests without an enclosure"
 
 check_no_boxes
 stop_program

@@ -10,7 +10,7 @@ make_program_folder
 no_enclosure
 mkdir -p "$prefix" "$work/usb-b"
 export WINE_DRIVE_F=$work/usb-b
-"$run" --prefix "$prefix" cmd /c ver >/dev/null 2>&1
+start_prefix
 src=$prefix/drive_c/brisko-src
 mkdir -p "$src"
 printf 'one file\r\n' >"$src/file.txt"
@@ -35,9 +35,12 @@ page() { printf 'pagedf = hex 00 DF 00 11 %s 00 00 00 00 00 %02X 00 00 00 00 00 
 
 rescan() { probe devicechange "$caption" 7 >/dev/null; }
 expect_scan() { # expect_scan <name> <drives> <selected> <status>
-  [ "$(state drives)" = "$2" ] || fail "$1: drive box '$(state drives)', expected '$2'"
-  [ "$(state selected)" = "$3" ] || fail "$1: selection $(state selected), expected $3"
-  [ "$(state status)" = "$4" ] || fail "$1: status '$(state status)', expected '$4'"
+  local report
+  report=$(probe state "$caption")
+  field() { echo "$report" | sed -n "s/^$1=//p"; }
+  [ "$(field drives)" = "$2" ] || fail "$1: drive box '$(field drives)', expected '$2'"
+  [ "$(field selected)" = "$3" ] || fail "$1: selection $(field selected), expected $3"
+  [ "$(field status)" = "$4" ] || fail "$1: status '$(field status)', expected '$4'"
 }
 found="Disk has been found."
 not_found="Disk is not found."
@@ -105,17 +108,20 @@ press_case() {
   shift
   stop_program_if_running
   enclosures "$@"
+  # A button that reads as pressed starts its backups as soon as the program has found the enclosure.
+  local before
+  before=$(jobs_shown)
   with_config "Model=ALL" "BtnGpioVisitGapMilSec=200" "${config[@]}"
   until_state status "$found" 30 || fail "$name: the enclosure was not found"
-  : >"$requests"
   if [ "$pressed" = yes ]; then
-    until_state copywindow shown 30 || fail "$name: no backup started"
+    until_jobs_shown $((before + 1)) 30 || fail "$name: no backup started: $(seen)"
     enclosures # pulled out: nothing reads as pressed any more
-    until_state copywindow hidden 60 || fail "$name: the copy window did not close"
+    until_no_job 60 || fail "$name: the copy window did not close: $(seen)"
   else
-    sleep 2
-    [ "$(state copywindow)" = hidden ] || fail "$name: a backup started"
-    [ -s "$requests" ] || fail "$name: the button was not polled"
+    # A few polls, any of which would have started a backup at once.
+    requests_now
+    until_requests 3 30 || fail "$name: the button was not polled"
+    [ "$(jobs_shown)" = "$before" ] && [ "$(state copywindow)" = hidden ] || fail "$name: a backup started: $(seen)"
   fi
 }
 press_case "pin 9, active low, bit 9 clear" yes "BtnGpioNumber=9" "BtnGpioHighActive=0" -- \
