@@ -2,6 +2,8 @@
 //   apptool wait CLASS TITLE SECONDS     until a visible top-level window of that class and title exists
 //   apptool gone CLASS TITLE SECONDS     until no such window exists
 //   apptool state CLASS TITLE            prints "visible iconic foreground" as 0/1 words
+//   apptool expect CLASS TITLE WORD SECONDS  until the state holds WORD (such as iconic=1); when the
+//                                        wait runs out, prints the state it saw last
 //   apptool send CLASS TITLE MSG WPARAM  sends the message (numbers, decimal or 0x hex)
 //   apptool post CLASS TITLE MSG WPARAM  posts it
 //   apptool click X Y                    a left click of the mouse at that screen point
@@ -32,17 +34,51 @@ unsigned long Number(const char* text)
     return std::strtoul(text, nullptr, 0);
 }
 
+// "visible=1 iconic=0 foreground=1" of the window, or "no window".
+std::string State(const char* className, const char* title)
+{
+    HWND window = Find(className, title);
+    if (!window)
+        return "no window";
+    char text[64];
+    std::snprintf(text, sizeof text, "visible=%d iconic=%d foreground=%d", IsWindowVisible(window) ? 1 : 0,
+                  IsIconic(window) ? 1 : 0, GetForegroundWindow() == window ? 1 : 0);
+    return text;
+}
+
+bool ExpectState(const char* className, const char* title, const char* word, double seconds)
+{
+    DWORD start = GetTickCount();
+    std::string state;
+    for (;;)
+    {
+        state = State(className, title);
+        if (state.find(word) != std::string::npos)
+            return true;
+        if (GetTickCount() - start > DWORD(seconds * 1000))
+        {
+            std::printf("%s %s after %.0f s: %s\n", className, title, seconds, state.c_str());
+            return false;
+        }
+        Sleep(50);
+    }
+}
+
 bool WaitFor(const char* className, const char* title, double seconds, bool present)
 {
-    DWORD deadline = GetTickCount() + DWORD(seconds * 1000);
+    DWORD start = GetTickCount();
     for (;;)
     {
         HWND window = Find(className, title);
         bool there = window && IsWindowVisible(window);
         if (there == present)
             return true;
-        if (GetTickCount() > deadline)
+        if (GetTickCount() - start > DWORD(seconds * 1000))
+        {
+            std::printf("%s %s after %.0f s: %s\n", className, title, seconds,
+                        State(className, title).c_str());
             return false;
+        }
         Sleep(50);
     }
 }
@@ -58,13 +94,13 @@ int main(int argc, char** argv)
         return WaitFor(argv[2], argv[3], std::atof(argv[4]), command == "wait") ? 0 : 1;
     if (command == "state" && argc == 4)
     {
-        HWND window = Find(argv[2], argv[3]);
-        if (!window)
+        if (!Find(argv[2], argv[3]))
             return 1;
-        std::printf("visible=%d iconic=%d foreground=%d\n", IsWindowVisible(window) ? 1 : 0,
-                    IsIconic(window) ? 1 : 0, GetForegroundWindow() == window ? 1 : 0);
+        std::printf("%s\n", State(argv[2], argv[3]).c_str());
         return 0;
     }
+    if (command == "expect" && argc == 6)
+        return ExpectState(argv[2], argv[3], argv[4], std::atof(argv[5])) ? 0 : 1;
     if ((command == "send" || command == "post") && argc == 6)
     {
         HWND window = Find(argv[2], argv[3]);

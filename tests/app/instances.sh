@@ -69,8 +69,7 @@ done
 
 # Minimise the first instance to its icon, then start the same installation again.
 tool send TMainForm "$captionA" 0x112 0xF020 || fail "cannot minimise the first instance"
-sleep 1
-tool state TApplication "$captionA" | grep -q 'iconic=1' || fail "the first instance is not minimised"
+tool expect TApplication "$captionA" iconic=1 60 || fail "the first instance is not minimised"
 tool delrunvalue
 before=$(snapshot "$dirA")
 sleep 1.1 # a rewrite would show in the modification times
@@ -83,14 +82,10 @@ set -e
 [ "$(snapshot "$dirA")" = "$before" ] || fail "the second start changed the data folder"
 if tool runvalue >/dev/null; then fail "the second start wrote the Run value"; fi
 kill -0 "$pidA" 2>/dev/null || fail "the first instance has ended"
-tool wait TMainForm "$captionA" 10 || fail "the first instance was not restored"
-state=$(tool state TApplication "$captionA")
-echo "first instance after the second start: $state"
-echo "$state" | grep -q 'iconic=0' || fail "the first instance is still minimised"
-form=$(tool state TMainForm "$captionA")
-echo "its main window: $form"
-echo "$form" | grep -q 'visible=1' || fail "the first instance's window is hidden"
-echo "$form" | grep -q 'foreground=1' || fail "the first instance's window is not in the foreground"
+tool wait TMainForm "$captionA" 60 || fail "the first instance was not restored"
+tool expect TApplication "$captionA" iconic=0 60 || fail "the first instance is still minimised"
+tool expect TMainForm "$captionA" visible=1 60 || fail "the first instance's window is hidden"
+tool expect TMainForm "$captionA" foreground=1 60 || fail "the first instance's window is not in the foreground"
 
 # Another caption is another mutex: both programs run side by side.
 wine_run "$dirB/QX_Brisko.exe" &
@@ -101,10 +96,10 @@ tool wait TMainForm "$captionB" 60 || fail "the program with the other caption s
 value=$(tool runvalue | tr -d '\r') || fail "the other program did not write the Run value"
 [ "$value" = "$(run_value_of "$dirB")" ] || fail "the Run value is $value"
 kill -0 "$pidA" 2>/dev/null || fail "the first program has ended"
-tool wait TMainForm "$captionA" 5 || fail "the first program's window has gone"
+tool wait TMainForm "$captionA" 60 || fail "the first program's window has gone"
 
 tool foreground TMainForm "$captionB" || true
-tool state TMainForm "$captionA" | grep -q "foreground=0" || fail "the other program did not come to the front"
+tool expect TMainForm "$captionA" foreground=0 60 || fail "the other program did not come to the front"
 
 # With the other program in front, a further start brings the first back to the top and ends the same way.
 set +e
@@ -112,9 +107,7 @@ timeout 60 "$BRISKO_WINE_RUN" --prefix "$BRISKO_WINEPREFIX" "$dirA/QX_Brisko.exe
 rc=$?
 set -e
 [ "$rc" -eq 0 ] || fail "the third start ended with exit code $rc"
-form=$(tool state TMainForm "$captionA")
-echo "its main window after the third start: $form"
-echo "$form" | grep -q 'foreground=1' || fail "the first instance's window is not in the foreground"
+tool expect TMainForm "$captionA" foreground=1 60 || fail "the first instance's window is not in the foreground"
 
 # Both close on WM_CLOSE, save and end with exit code 0.
 rm -f "$dirA/BRKData/Setting.txt" "$dirB/BRKData/Setting.txt"

@@ -66,12 +66,12 @@ run_case() {
 
   "$run" --prefix "$prefix" "$probe" "Zorvik Brisko" close >/dev/null 2>&1
   local ended=
-  for _ in $(seq 200); do
+  for _ in $(seq 600); do
     kill -0 "$pid" 2>/dev/null || { ended=1; break; }
     sleep 0.1
   done
   if [ -z "$ended" ]; then
-    fail "$name: still running 20 s after the close"
+    fail "$name: still running 60 s after the close"
     kill "$pid" 2>/dev/null
   fi
   wait "$pid"

@@ -41,8 +41,7 @@ wine_run "$work/app/QX_Brisko.exe" &
 pid=$!
 tool wait TMainForm "$caption" 60 || fail "the main program shows no window"
 tool send TMainForm "$caption" 0x112 0xF020 || fail "cannot minimise the main program"
-sleep 1
-tool state TApplication "$caption" | grep -q 'iconic=1' || fail "the main program is not minimised"
+tool expect TApplication "$caption" iconic=1 60 || fail "the main program is not minimised"
 
 set +e
 (cd "$work" && timeout 60 "$BRISKO_WINE_RUN" --prefix "$BRISKO_WINEPREFIX" "$work/app/QX_BRKTray.exe" min)
@@ -51,17 +50,15 @@ set -e
 [ "$rc" -eq 0 ] || fail "the launcher ended with exit code $rc"
 
 # The second main program ends by itself; the first is back in front.
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   [ "$(main_programs | wc -l)" -le 1 ] && break
   sleep 0.2
 done
 [ "$(main_programs | wc -l)" -eq 1 ] || fail "$(main_programs | wc -l) main programs run, expected 1"
 kill -0 "$pid" 2>/dev/null || fail "the first main program has ended"
-tool wait TMainForm "$caption" 10 || fail "the first main program was not restored"
-state=$(tool state TApplication "$caption")
-echo "main program after the launcher: $state"
-echo "$state" | grep -q 'iconic=0' || fail "the main program is still minimised"
-tool state TMainForm "$caption" | grep -q 'foreground=1' || fail "the main window is not in the foreground"
+tool wait TMainForm "$caption" 60 || fail "the first main program was not restored"
+tool expect TApplication "$caption" iconic=0 60 || fail "the main program is still minimised"
+tool expect TMainForm "$caption" foreground=1 60 || fail "the main window is not in the foreground"
 
 tool post TMainForm "$caption" 0x10 0
 timeout 60 tail --pid="$pid" -f /dev/null || true

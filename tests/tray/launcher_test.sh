@@ -14,8 +14,8 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# Waits up to 20 s for the stand-in's note (the launcher does not wait for what it starts).
-wait_for() { for _ in $(seq 200); do [ -s "$1" ] && return 0; sleep 0.1; done; return 1; }
+# Waits up to 60 s for the stand-in's note (the launcher does not wait for what it starts).
+wait_for() { for _ in $(seq 600); do [ -s "$1" ] && return 0; sleep 0.1; done; return 1; }
 
 # Case: installed beside the main program, started with an argument from another folder that also
 # holds a QX_Brisko.exe.

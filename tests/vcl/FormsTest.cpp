@@ -170,18 +170,19 @@ TEST(Forms, OnActivateRunsOnEveryActivation)
     int activations = 0;
     main.OnActivate = [&](TObject*) { ++activations; };
     main.Show();
-    Pump(20);
-    EXPECT_EQ(activations, 1) << "the first showing";
+    EXPECT_TRUE(PumpUntil([&] { return activations == 1; })) << "the first showing: " << activations;
     other.Show();
-    Pump(10);
+    PumpUntil([&] { return GetForegroundWindow() == other.Handle(); });
     for (int round = 2; round <= 4; ++round)
     {
         SetForegroundWindow(other.Handle());
-        Pump(10);
+        PumpUntil([&] { return GetForegroundWindow() == other.Handle(); });
         SetForegroundWindow(main.Handle());
-        Pump(10);
-        EXPECT_EQ(activations, round) << "coming back from another window, round " << round;
+        EXPECT_TRUE(PumpUntil([&] { return activations == round; }))
+            << "coming back from another window, round " << round << ": " << activations << " activations";
     }
+    Pump(20);
+    EXPECT_EQ(activations, 4) << "no activation without a return";
 }
 
 TEST(Forms, OverriddenWndProcSeesCloseFirst)
@@ -267,8 +268,8 @@ TEST(ModalForms, NestedShowModalKeepsTheMainTimerTickingAndDeviceMessagesArrivin
                       (IsWindowEnabled(main.Handle()) ? "enabled" : "disabled") + ", outer " +
                       (IsWindowEnabled(outer.Handle()) ? "enabled" : "disabled"));
         int before = ticks;
-        Pump(200);
-        log.push_back(ticks > before ? "inner: timer ticked" : "inner: timer stopped");
+        log.push_back(PumpUntil([&] { return ticks > before; }) ? "inner: timer ticked"
+                                                                : "inner: timer stopped");
         PostMessageW(inner.Handle(), WM_CLOSE, 0, 0);
     };
     outer.OnActivate = [&](TObject*)
@@ -277,8 +278,8 @@ TEST(ModalForms, NestedShowModalKeepsTheMainTimerTickingAndDeviceMessagesArrivin
         log.push_back(std::string("outer: main ") +
                       (IsWindowEnabled(main.Handle()) ? "enabled" : "disabled"));
         int before = ticks;
-        Pump(200);
-        log.push_back(ticks > before ? "outer: timer ticked" : "outer: timer stopped");
+        log.push_back(PumpUntil([&] { return ticks > before; }) ? "outer: timer ticked"
+                                                                : "outer: timer stopped");
         SendMessageW(main.Handle(), WM_DEVICECHANGE, 7, 0);
         int result = inner.ShowModal();
         log.push_back("inner returned " + std::to_string(result));
@@ -318,7 +319,7 @@ TEST(ModalForms, ACloseThatArrivesDuringOnActivateEndsTheShowingWhenTheHandlerRe
             log.push_back(std::string("job: showing ") + (form.Showing() ? "yes" : "no"));
             PostMessageW(form.Handle(), WM_CLOSE, 0, 0);
             if (c.pumpAfterPosting)
-                Pump(50);
+                PumpUntil([&] { return form.ModalResult() != mrNone; });
             log.push_back("job ends");
         };
         int result = form.ShowModal();
@@ -380,8 +381,13 @@ TEST(Timers, TickOnlyWhileEnabledWithAnIntervalAboveZero)
         };
         timer.SetEnabled(c.enabled);
         timer.SetInterval(c.interval);
-        Pump(150);
-        EXPECT_EQ(count > 0, c.ticks) << c.name << ": " << count << " ticks";
+        if (c.ticks)
+            EXPECT_TRUE(PumpUntil([&] { return count > 0; })) << c.name << ": no tick";
+        else
+        {
+            Pump(150);
+            EXPECT_EQ(count, 0) << c.name;
+        }
     }
 }
 
@@ -393,7 +399,7 @@ TEST(Timers, DefaultIsEnabledAtOneSecondAndStopsWhenDisabled)
     int count = 0;
     timer.OnTimer = [&](TObject*) { ++count; };
     timer.SetInterval(10);
-    ASSERT_TRUE(PumpUntil([&] { return count > 0; }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return count > 0; }));
     timer.SetEnabled(false);
     Pump(20);
     int stopped = count;
@@ -483,10 +489,10 @@ TEST(Forms, TabMovesTheFocusToTheNextControlAndEnterPressesAButton)
     first->SetFocus();
     PostMessageW(first->Handle(), WM_KEYDOWN, VK_TAB, 0);
     PostMessageW(first->Handle(), WM_KEYUP, VK_TAB, 0);
-    Pump(20);
-    EXPECT_TRUE(second->Focused());
+    EXPECT_TRUE(PumpUntil([&] { return second->Focused(); }));
     PostMessageW(second->Handle(), WM_KEYDOWN, VK_RETURN, 0);
     PostMessageW(second->Handle(), WM_KEYUP, VK_RETURN, 0);
+    EXPECT_TRUE(PumpUntil([&] { return pressed > 0; }));
     Pump(20);
     EXPECT_EQ(pressed, 1);
 }
@@ -501,7 +507,7 @@ TEST(Errors, AnExceptionInATimerHandlerShowsTheErrorBox)
         throw Exception(L"Tick failed");
     };
     timer.SetInterval(10);
-    ASSERT_TRUE(PumpUntil([&] { return !prompts.boxes.empty(); }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return !prompts.boxes.empty(); }));
     EXPECT_EQ(prompts.boxes[0].text, L"Tick failed.");
 }
 

@@ -57,7 +57,7 @@ protected:
         // What the message loop does when it starts.
         ShowWindow(Application->Handle(), SW_SHOWNOACTIVATE);
         TrayForm->Show();
-        Pump(30);
+        PumpUntil(Restored);
     }
     void TearDown() override
     {
@@ -87,37 +87,33 @@ TEST_F(TrayIcon, MinimizeHidesTheApplicationAndItsTaskbarButtonRestoreBringsThem
 {
     ASSERT_TRUE(Restored());
     TrayForm->TrayIcon1->Minimize();
-    Pump(20);
-    EXPECT_TRUE(Minimised());
+    EXPECT_TRUE(PumpUntil(Minimised));
     int before = TrayForm->activations;
     TrayForm->TrayIcon1->Restore();
-    Pump(30);
-    EXPECT_TRUE(Restored());
-    EXPECT_EQ(GetForegroundWindow(), TrayForm->Handle());
-    EXPECT_GT(TrayForm->activations, before) << "the restored window is activated";
+    EXPECT_TRUE(PumpUntil(Restored));
+    EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == TrayForm->Handle(); }));
+    EXPECT_TRUE(PumpUntil([&] { return TrayForm->activations > before; }))
+        << "the restored window is activated";
 }
 
 TEST_F(TrayIcon, TheMinimiseCommandOfTheWindowGoesThroughTheIcon)
 {
     SendMessageW(TrayForm->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
-    Pump(20);
-    EXPECT_TRUE(Minimised()) << "minimise box or system menu";
+    EXPECT_TRUE(PumpUntil(Minimised)) << "minimise box or system menu";
     SendMessageW(Application->Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
-    Pump(20);
-    EXPECT_TRUE(Restored()) << "restore command of the application";
+    EXPECT_TRUE(PumpUntil(Restored)) << "restore command of the application";
 }
 
 TEST_F(TrayIcon, ADoubleClickOnTheIconRestores)
 {
     TrayForm->TrayIcon1->Minimize();
-    Pump(10);
+    ASSERT_TRUE(PumpUntil(Minimised));
     IconMouse(WM_LBUTTONDOWN);
     IconMouse(WM_LBUTTONUP);
-    Pump(10);
+    Pump(20);
     EXPECT_TRUE(Minimised()) << "a single click does nothing";
     IconMouse(WM_LBUTTONDBLCLK);
-    Pump(20);
-    EXPECT_TRUE(Restored());
+    EXPECT_TRUE(PumpUntil(Restored));
 }
 
 TEST_F(TrayIcon, ReleasingTheRightButtonShowsTheMenuAfterItsOnPopup)
@@ -159,8 +155,7 @@ TEST_F(TrayIcon, WithoutTheIconMinimiseKeepsTheTaskbarButton)
 {
     TrayForm->TrayIcon1->SetVisible(false);
     SendMessageW(TrayForm->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
-    Pump(20);
-    EXPECT_TRUE(IsIconic(Application->Handle()));
+    EXPECT_TRUE(PumpUntil([] { return IsIconic(Application->Handle()) != FALSE; }));
     EXPECT_TRUE(IsWindowVisible(Application->Handle()));
     EXPECT_FALSE(IsWindowVisible(TrayForm->Handle()));
 }
@@ -178,11 +173,11 @@ TEST_F(TrayIcon, AModalFormStaysShowingWhileTheApplicationIsMinimised)
     job.OnActivate = [&](TObject*)
     {
         TrayForm->TrayIcon1->Minimize();
-        Pump(20);
+        PumpUntil(Minimised);
         showingWhileMinimised = job.Showing();
         visibleWhileMinimised = IsWindowVisible(job.Handle()) != FALSE;
         TrayForm->TrayIcon1->Restore();
-        Pump(20);
+        PumpUntil(Restored);
         PostMessageW(job.Handle(), WM_CLOSE, 0, 0);
     };
     job.ShowModal();

@@ -11,7 +11,8 @@
 namespace vcltest
 {
 
-// Handles messages for about ms milliseconds.
+// Handles messages for about ms milliseconds: only where nothing is awaited (a check that something
+// does not happen); a wait for a state uses PumpUntil.
 inline void Pump(int ms)
 {
     DWORD start = GetTickCount();
@@ -22,8 +23,9 @@ inline void Pump(int ms)
     } while (static_cast<int>(GetTickCount() - start) < ms);
 }
 
-// Handles messages until done() holds or timeoutMs passed; returns done().
-inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000)
+// Handles messages until done() holds or timeoutMs passed; returns done(). The limit is far above
+// what a busy machine needs: it only ends a wait that would never end.
+inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 60000)
 {
     DWORD start = GetTickCount();
     while (!done() && static_cast<int>(GetTickCount() - start) < timeoutMs)
