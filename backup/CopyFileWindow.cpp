@@ -117,8 +117,8 @@ void DeleteWorker(TCopyFileForm* form, TScanCopyFiles*& slot)
     form->Stopping = false;
 }
 
-// Steps 1 to 3 shared by both phases: the panel, the emptied backup-folder list of a backup, and
-// the number of entries (0 when the phase cannot run).
+// The start shared by both phases: the panel, the emptied backup-folder list of a backup, and the
+// number of entries (0 when the phase cannot run).
 int StartPhase(TCopyFileForm* form)
 {
     TCopyJobHost& host = *form->JobHost;

@@ -38,7 +38,7 @@ same_files() {
 }
 inodes() { (cd "$backup" && find . -type f -printf '%P %i %T@\n' | sort); }
 
-# 1. Start: the drive box lists the enclosure's letter, the status reads found.
+# Start: the drive box lists the enclosure's letter, the status reads found.
 start_program || finish
 until_state status "Disk has been found." 20 || fail "status: '$(state status)'"
 [ "$(state drives)" = 'E:\' ] || fail "drive box: '$(state drives)'"
@@ -47,7 +47,7 @@ until_state status "Disk has been found." 20 || fail "status: '$(state status)'"
 requests_now
 until_requests 3 20 || fail "the button is not polled"
 
-# 2. A press: one backup, the copy window closes by itself.
+# A press: one backup, the copy window closes by itself.
 enclosure_q919 0
 until_jobs_shown 1 30 || fail "a press started no backup: $(seen)"
 enclosure_q919 1
@@ -81,7 +81,7 @@ requests_now
 until_requests 3 20 || fail "the button is not polled after the backups"
 [ "$(jobs_shown)" = 3 ] || fail "a released button started another backup: $(seen)"
 
-# 3. Tick the backup folder and restore into the emptied host folder.
+# Tick the backup folder and restore into the emptied host folder.
 cp -a "$src" "$work/expected"
 rm -rf "${src:?}"/*
 probe tick "$caption" 0 || fail "cannot tick the backup folder"
@@ -94,7 +94,7 @@ until_job_ended 4 120 || fail "the copy window did not close by itself after the
 same_files "$work/expected" "$src" "restore"
 check_no_boxes
 
-# 4. The enclosure is pulled out: the drive box empties, Backup is disabled, nothing is polled.
+# The enclosure is pulled out: the drive box empties, Backup is disabled, nothing is polled.
 no_enclosure
 probe devicechange "$caption" 7 || fail "cannot send the device change"
 until_state drives "" 10 || fail "drive box after removal: '$(state drives)'"
