@@ -1,12 +1,17 @@
-// Times a full backup and an unchanged re-run by the engine (scan phase, then copy phase, one
-// worker per folder, as the copy window runs them) against robocopy on the same generated tree,
-// and one large file copied by the engine and by CopyFileW; prints the times, the ratios and the
-// engine's peak working set.
+// Times a full backup, an unchanged re-run and a re-run after a tenth of the files changed, by the
+// engine (scan phase, then copy phase, one worker per folder, as the copy window runs them) and by
+// the peer (robocopy, or xcopy where robocopy is a stub) on the same generated tree, side by side,
+// and one large file copied by the engine and by CopyFileW. Prints the times, the ratios, the
+// engine's peak working set, the engine's file calls per file of the tree by kind and phase
+// (counted through its file-call table), what each kind of call costs here, and the least the peer
+// must do per file.
 //
 //   backup_bench [--files N] [--folders N] [--large N] [--large-mib N] [--keep]
 #include "backup/ExtensionList.h"
 #include "backup/ScanCopyFilesThread.h"
 #include "backup/TimeEstimate.h"
+#include "tests/bench/CallCosts.h"
+#include "tests/bench/FileCallCounts.h"
 #include "tests/support/TestFiles.h"
 
 #include <windows.h>
@@ -15,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -28,19 +34,6 @@ struct Options
     int largeMiB = 64;
     bool keep = false;
 };
-
-double Now()
-{
-    static LARGE_INTEGER frequency = []
-    {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return static_cast<double>(t.QuadPart) / frequency.QuadPart;
-}
 
 size_t PeakWorkingSet()
 {
@@ -141,8 +134,15 @@ void RunPhase(Job& job, const std::vector<std::wstring>& folders, const std::wst
     }
 }
 
-double EngineBackup(Job& job, const std::vector<std::wstring>& folders, const std::wstring& usb,
-                    double* scanSeconds = nullptr)
+// One run of the engine over the tree: its time, the scan phase's, and the file calls of each phase.
+struct EngineRun
+{
+    double seconds = 0;
+    double scanSeconds = 0;
+    CallCounts scan, copy;
+};
+
+EngineRun EngineBackup(Job& job, const std::vector<std::wstring>& folders, const std::wstring& usb)
 {
     const char* extList[kExtListSlots];
     int32_t extCount = 0;
@@ -150,12 +150,17 @@ double EngineBackup(Job& job, const std::vector<std::wstring>& folders, const st
     TFileTypeBoxes boxes = {};
     boxes.AllExt = true;
     BuildExtensionList(boxes, L"", othersExt, extList, &extCount);
-    double start = Now();
+    EngineRun run;
+    CallCounts before = FileCallsSoFar();
+    double start = BenchNow();
     RunPhase(job, folders, usb, true, extList, extCount);
-    if (scanSeconds)
-        *scanSeconds = Now() - start;
+    run.scanSeconds = BenchNow() - start;
+    CallCounts between = FileCallsSoFar();
     RunPhase(job, folders, usb, false, extList, extCount);
-    return Now() - start;
+    run.seconds = BenchNow() - start;
+    run.scan = between - before;
+    run.copy = FileCallsSoFar() - between;
+    return run;
 }
 
 // The peer: robocopy, or xcopy where robocopy is only a stub (Wine 8.0 copies nothing with it).
@@ -185,7 +190,7 @@ double RunPeer(Peer peer, const std::wstring& from, const std::wstring& to, bool
     startup.hStdOutput = startup.hStdError = nul;
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     PROCESS_INFORMATION process = {};
-    double start = Now();
+    double start = BenchNow();
     if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                         &process))
     {
@@ -194,7 +199,7 @@ double RunPeer(Peer peer, const std::wstring& from, const std::wstring& to, bool
         return -1;
     }
     WaitForSingleObject(process.hProcess, INFINITE);
-    double took = Now() - start;
+    double took = BenchNow() - start;
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);
     if ((peer == Peer::Robocopy && code >= 8) || (peer == Peer::Xcopy && code != 0))
@@ -205,8 +210,14 @@ double RunPeer(Peer peer, const std::wstring& from, const std::wstring& to, bool
     return took;
 }
 
-// Files and bytes below folder that equal their counterpart below other.
-void CountEqual(const std::wstring& folder, const std::wstring& other, uint64_t* files, uint64_t* bytes)
+// What a copy of the tree holds: files whose data equals their source's, and of those, the ones that
+// also carry the source's last-write time, creation time and attribute word.
+struct Likeness
+{
+    uint64_t files = 0, bytes = 0, lastWrite = 0, creation = 0, attributes = 0;
+};
+
+void Compare(const std::wstring& folder, const std::wstring& other, Likeness* like)
 {
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
@@ -218,11 +229,59 @@ void CountEqual(const std::wstring& folder, const std::wstring& other, uint64_t*
         if (name == L"." || name == L"..")
             continue;
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            CountEqual(folder + name + L"\\", other + name + L"\\", files, bytes);
-        else if (testsupport::ReadBytes(folder + name) == testsupport::ReadBytes(other + name))
-            ++*files, *bytes += (static_cast<uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+        {
+            Compare(folder + name + L"\\", other + name + L"\\", like);
+            continue;
+        }
+        if (testsupport::ReadBytes(folder + name) != testsupport::ReadBytes(other + name))
+            continue;
+        WIN32_FILE_ATTRIBUTE_DATA s = {}, d = {};
+        GetFileAttributesExW((folder + name).c_str(), GetFileExInfoStandard, &s);
+        GetFileAttributesExW((other + name).c_str(), GetFileExInfoStandard, &d);
+        ++like->files;
+        like->bytes += (static_cast<uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+        like->lastWrite += CompareFileTime(&s.ftLastWriteTime, &d.ftLastWriteTime) == 0;
+        like->creation += CompareFileTime(&s.ftCreationTime, &d.ftCreationTime) == 0;
+        like->attributes += s.dwFileAttributes == d.dwFileAttributes;
     } while (FindNextFileW(search, &found));
     FindClose(search);
+}
+
+// The peer that copies here: robocopy, unless it copies nothing (a stub), then xcopy.
+Peer PeerHere(const std::wstring& scratch)
+{
+    const std::wstring from = scratch + L"from\\", to = scratch + L"to\\";
+    testsupport::WriteBytes(from + L"probe.txt", "probe");
+    RunPeer(Peer::Robocopy, from, to, false);
+    bool copies = testsupport::FileExists(to + L"probe.txt");
+    testsupport::RemoveTree(scratch);
+    if (!copies)
+        printf(
+            "robocopy copies nothing here (a stub): the peer is xcopy /E /I /H /K /Y /Q, re-runs with /D\n");
+    return copies ? Peer::Robocopy : Peer::Xcopy;
+}
+
+// Changes the first byte of every tenth small file; answers how many were changed.
+int ChangeEveryTenthFile(const std::vector<std::wstring>& folders, int files, int smallFolders)
+{
+    int changed = 0;
+    for (int i = 0; i < files; i += 10)
+    {
+        wchar_t name[32];
+        wsprintfW(name, L"file%05d.dat", i);
+        std::wstring path = folders[i % smallFolders] + name;
+        std::string bytes = testsupport::ReadBytes(path);
+        if (!bytes.empty())
+            bytes[0] = static_cast<char>(bytes[0] + 1);
+        testsupport::WriteBytes(path, bytes);
+        ++changed;
+    }
+    return changed;
+}
+
+double Best(double a, double b)
+{
+    return a < b ? a : b;
 }
 
 void PrintRatio(const char* what, double engine, double peer)
@@ -255,12 +314,12 @@ int main(int argc, char** argv)
         o.folders = 1;
 
     testsupport::TempDir root(L"bench");
-    const std::wstring src = root / L"src\\", usbEngine = root / L"usbE\\", usbRobo = root / L"usbR\\";
+    const std::wstring src = root / L"src\\", usbEngine = root / L"usbE\\", usbPeer = root / L"usbR\\";
     testsupport::MakeFolders(usbEngine);
-    testsupport::MakeFolders(usbRobo);
+    testsupport::MakeFolders(usbPeer);
 
     // The tree: files of 1 to 64 KiB spread over the folders, and the large files in one more.
-    double start = Now();
+    double start = BenchNow();
     std::vector<std::wstring> folders;
     uint64_t totalBytes = 0;
     uint32_t seed = 12345;
@@ -292,111 +351,188 @@ int main(int argc, char** argv)
     if (o.large > 0)
         folders.push_back(largeFolder);
     printf("tree: %d files of 1-64 KiB in %d folders + %d x %d MiB, %.1f MiB, generated in %.1f s\n", o.files,
-           o.folders, o.large, o.largeMiB, totalBytes / 1048576.0, Now() - start);
+           o.folders, o.large, o.largeMiB, totalBytes / 1048576.0, BenchNow() - start);
 
-    // Full backup, then an unchanged re-run, by each. Each is run twice, in the order engine, peer,
-    // peer, engine, into fresh destinations, and the better time counts: the writeback of one run's
-    // data then burdens both alike.
-    const std::wstring usbEngine2 = root / L"usbE2\\", usbRobo2 = root / L"usbR2\\";
-    testsupport::MakeFolders(usbEngine2);
-    testsupport::MakeFolders(usbRobo2);
-    Job full, full2;
-    double scanFull = 0, scanFull2 = 0;
-    double engineFull = EngineBackup(full, folders, usbEngine, &scanFull);
-    size_t peakAfterFull = PeakWorkingSet();
-    Peer peer = Peer::Robocopy;
-    double peerFull = RunPeer(peer, src, usbRobo, false);
-    if (!testsupport::FileExists(usbRobo + L"folder000"))
-    {
-        printf(
-            "robocopy copied nothing (a stub here): the peer is xcopy /E /I /H /K /Y /Q, re-run with /D\n");
-        peer = Peer::Xcopy;
-        peerFull = RunPeer(peer, src, usbRobo, false);
-    }
+    StartCountingFileCalls();
+    const uint64_t treeFiles = static_cast<uint64_t>(o.files) + o.large;
+    const uint64_t workersPerPhase = folders.size();
+    Peer peer = PeerHere(root / L"probe\\");
     const char* peerName = peer == Peer::Robocopy ? "robocopy" : "xcopy";
-    double peerFull2 = RunPeer(peer, src, usbRobo2, false);
-    double engineFull2 = EngineBackup(full2, folders, usbEngine2, &scanFull2);
+
+    // Each case runs twice, in the order engine, peer, peer, engine, and the better time of each
+    // counts: the writeback of one run's data then burdens both alike. The calls are the same in
+    // both runs of the engine; the first one's are shown.
+    const std::wstring usbEngine2 = root / L"usbE2\\", usbPeer2 = root / L"usbR2\\";
+    testsupport::MakeFolders(usbEngine2);
+    testsupport::MakeFolders(usbPeer2);
+    Job full, full2;
+    EngineRun engineFull = EngineBackup(full, folders, usbEngine);
+    size_t peakAfterFull = PeakWorkingSet();
+    double peerFull = RunPeer(peer, src, usbPeer, false);
+    double peerFull2 = RunPeer(peer, src, usbPeer2, false);
+    EngineRun engineFull2 = EngineBackup(full2, folders, usbEngine2);
     printf("full backups: engine %.3f s (scan %.3f s) and %.3f s (scan %.3f s), %s %.3f s and %.3f s\n",
-           engineFull, scanFull, engineFull2, scanFull2, peerName, peerFull, peerFull2);
-    engineFull = engineFull2 < engineFull ? engineFull2 : engineFull;
-    peerFull = peerFull2 < peerFull ? peerFull2 : peerFull;
+           engineFull.seconds, engineFull.scanSeconds, engineFull2.seconds, engineFull2.scanSeconds, peerName,
+           peerFull, peerFull2);
 
     Job rerun, rerun2;
-    double engineRerun = EngineBackup(rerun, folders, usbEngine);
-    double peerRerun = RunPeer(peer, src, usbRobo, true);
-    double peerRerun2 = RunPeer(peer, src, usbRobo, true);
-    double engineRerun2 = EngineBackup(rerun2, folders, usbEngine);
+    EngineRun engineRerun = EngineBackup(rerun, folders, usbEngine);
+    double peerRerun = RunPeer(peer, src, usbPeer, true);
+    double peerRerun2 = RunPeer(peer, src, usbPeer, true);
+    EngineRun engineRerun2 = EngineBackup(rerun2, folders, usbEngine);
     size_t peakAfterRerun = PeakWorkingSet();
-    printf("unchanged re-runs: engine %.3f s and %.3f s, %s %.3f s and %.3f s\n", engineRerun, engineRerun2,
-           peerName, peerRerun, peerRerun2);
-    engineRerun = engineRerun2 < engineRerun ? engineRerun2 : engineRerun;
-    peerRerun = peerRerun2 < peerRerun ? peerRerun2 : peerRerun;
+    printf("unchanged re-runs: engine %.3f s and %.3f s, %s %.3f s and %.3f s\n", engineRerun.seconds,
+           engineRerun2.seconds, peerName, peerRerun, peerRerun2);
 
-    // A re-run after every tenth small file changed: those replace their previous copies.
-    int changed = 0;
-    for (int i = 0; i < o.files; i += 10)
-    {
-        wchar_t name[32];
-        wsprintfW(name, L"file%05d.dat", i);
-        std::wstring path = folders[i % o.folders] + name;
-        std::string bytes = testsupport::ReadBytes(path);
-        if (!bytes.empty())
-            bytes[0] = static_cast<char>(bytes[0] + 1);
-        testsupport::WriteBytes(path, bytes);
-        ++changed;
-    }
-    Job changedRun;
-    double engineChanged = EngineBackup(changedRun, folders, usbEngine);
-    double peerChanged = RunPeer(peer, src, usbRobo, true);
-    printf("changed re-run: %d files changed, engine copied %u\n", changed, changedRun.FilesDone);
+    // A re-run after every tenth small file changed: those replace their previous copies. The files
+    // are changed again before the second pair of runs.
+    Job changedRun, changedRun2;
+    int changed = ChangeEveryTenthFile(folders, o.files, o.folders);
+    EngineRun engineChanged = EngineBackup(changedRun, folders, usbEngine);
+    double peerChanged = RunPeer(peer, src, usbPeer, true);
+    ChangeEveryTenthFile(folders, o.files, o.folders);
+    double peerChanged2 = RunPeer(peer, src, usbPeer, true);
+    EngineRun engineChanged2 = EngineBackup(changedRun2, folders, usbEngine);
+    printf("changed re-runs: %d files changed, engine copied %u and %u; engine %.3f s and %.3f s, %s %.3f s "
+           "and %.3f s\n",
+           changed, changedRun.FilesDone, changedRun2.FilesDone, engineChanged.seconds,
+           engineChanged2.seconds, peerName, peerChanged, peerChanged2);
 
     std::wstring engineTree = usbEngine + L"Backup\\" + src.substr(0, 1) + L"\\" + src.substr(3);
-    uint64_t equalFiles = 0, equalBytes = 0, peerFiles = 0, peerBytes = 0;
-    CountEqual(src, engineTree, &equalFiles, &equalBytes);
-    CountEqual(src, usbRobo, &peerFiles, &peerBytes);
+    Likeness byEngine, byPeer;
+    Compare(src, engineTree, &byEngine);
+    Compare(src, usbPeer, &byPeer);
+    printf("engine full backup: %u files to copy (%.1f MiB), %u copied, %u failed\n", full.FilesToCopy,
+           full.BytesToCopy / 1048576.0, full.FilesDone, full.Failed);
+    printf("engine re-run: %u files to copy, %u copied\n", rerun.FilesToCopy, rerun.FilesDone);
+    for (const auto& side : {std::make_pair("engine", &byEngine), std::make_pair(peerName, &byPeer)})
+        printf("%s's copy: %llu of %llu files with equal data, of them %llu with the source's last-write "
+               "time, %llu with its creation time, %llu with its attribute word\n",
+               side.first, static_cast<unsigned long long>(side.second->files),
+               static_cast<unsigned long long>(treeFiles),
+               static_cast<unsigned long long>(side.second->lastWrite),
+               static_cast<unsigned long long>(side.second->creation),
+               static_cast<unsigned long long>(side.second->attributes));
 
-    printf("engine full backup: %u files to copy (%.1f MiB), %u copied, %u failed; tree equal: %llu files\n",
-           full.FilesToCopy, full.BytesToCopy / 1048576.0, full.FilesDone, full.Failed,
-           static_cast<unsigned long long>(equalFiles));
-    printf("engine re-run: %u files to copy, %u copied; %s tree equal: %llu files\n", rerun.FilesToCopy,
-           rerun.FilesDone, peerName, static_cast<unsigned long long>(peerFiles));
+    const double bestFull = Best(engineFull.seconds, engineFull2.seconds);
+    const double bestPeerFull = Best(peerFull, peerFull2);
+    const double bestRerun = Best(engineRerun.seconds, engineRerun2.seconds);
+    const double bestPeerRerun = Best(peerRerun, peerRerun2);
+    const double bestChanged = Best(engineChanged.seconds, engineChanged2.seconds);
+    const double bestPeerChanged = Best(peerChanged, peerChanged2);
     char label[64];
     sprintf(label, "full backup (vs %s)", peerName);
-    PrintRatio(label, engineFull, peerFull);
+    PrintRatio(label, bestFull, bestPeerFull);
     sprintf(label, "unchanged re-run (vs %s)", peerName);
-    PrintRatio(label, engineRerun, peerRerun);
+    PrintRatio(label, bestRerun, bestPeerRerun);
     sprintf(label, "re-run, 10%% changed (vs %s)", peerName);
-    PrintRatio(label, engineChanged, peerChanged);
+    PrintRatio(label, bestChanged, bestPeerChanged);
     printf("engine peak working set: %.1f MiB after the full backup, %.1f MiB after the re-run\n",
            peakAfterFull / 1048576.0, peakAfterRerun / 1048576.0);
 
     // One large file: the engine's copy against CopyFileW.
+    double engineLarge = 0, systemLarge = 0;
     if (o.large > 0)
     {
         std::wstring big = largeFolder + L"large0.bin";
-        std::wstring byEngine = root / L"big_engine.bin", bySystem = root / L"big_system.bin";
+        std::wstring byEngineFile = root / L"big_engine.bin", bySystem = root / L"big_system.bin";
         double bytes = static_cast<double>(static_cast<uint64_t>(o.largeMiB) << 20);
         // Alternating, best of three each, so that neither profits from the other's cache state.
-        double engineLarge = 1e9, systemLarge = 1e9;
+        engineLarge = systemLarge = 1e9;
         int32_t result = 0;
         BOOL copied = TRUE;
         for (int round = 0; round < 3; ++round)
         {
-            DeleteFileW(byEngine.c_str());
+            DeleteFileW(byEngineFile.c_str());
             DeleteFileW(bySystem.c_str());
-            double t0 = Now();
-            result = CopyOneFileGuarded(big.c_str(), byEngine.c_str());
-            double t1 = Now();
+            double t0 = BenchNow();
+            result = CopyOneFileGuarded(big.c_str(), byEngineFile.c_str());
+            double t1 = BenchNow();
             copied = CopyFileW(big.c_str(), bySystem.c_str(), FALSE);
-            double t2 = Now();
-            engineLarge = t1 - t0 < engineLarge ? t1 - t0 : engineLarge;
-            systemLarge = t2 - t1 < systemLarge ? t2 - t1 : systemLarge;
+            double t2 = BenchNow();
+            engineLarge = Best(t1 - t0, engineLarge);
+            systemLarge = Best(t2 - t1, systemLarge);
         }
-        printf("large file (%d MiB): engine %.3f s (%.0f MiB/s, result %d), CopyFileW %.3f s (%.0f MiB/s%s); "
-               "engine throughput %.0f%% of CopyFileW\n",
-               o.largeMiB, engineLarge, bytes / 1048576.0 / engineLarge, result, systemLarge,
-               bytes / 1048576.0 / systemLarge, copied ? "" : ", failed", 100.0 * systemLarge / engineLarge);
+        engineLarge = bytes / 1048576.0 / engineLarge;
+        systemLarge = bytes / 1048576.0 / systemLarge;
+        printf(
+            "large file (%d MiB): engine %.0f MiB/s (result %d), CopyFileW %.0f MiB/s%s; engine throughput "
+            "%.0f%% of CopyFileW\n",
+            o.largeMiB, engineLarge, result, systemLarge, copied ? "" : " (failed)",
+            100.0 * engineLarge / systemLarge);
     }
+
+    // Where the time goes: the engine's calls per file of the tree, by kind and phase, beside what
+    // each kind costs here.
+    CallCosts costs = MeasureCallCosts(root.Path(),
+                                       [&](const std::vector<std::wstring>& empty)
+                                       {
+                                           Job job;
+                                           const char* const all[] = {kAllFilesMarker};
+                                           RunPhase(job, empty, usbEngine, true, all, 1);
+                                       });
+    const EngineRun* cases[] = {&engineFull, &engineRerun, &engineChanged};
+    printf("\nengine's file calls per file of the tree (%llu files; %llu workers per phase):\n",
+           static_cast<unsigned long long>(treeFiles), static_cast<unsigned long long>(workersPerPhase));
+    printf("%-32s %-16s %-16s %-16s %s\n", "", "full backup", "unchanged re-run", "10% changed",
+           "us per call");
+    printf("%-32s %-7s %-8s %-7s %-8s %-7s %-8s %s\n", "", "scan", "copy", "scan", "copy", "scan", "copy",
+           "here");
+    for (int k = 0; k < kCallKinds; ++k)
+    {
+        bool any = false;
+        for (const EngineRun* c : cases)
+            any = any || c->scan.n[k] || c->copy.n[k];
+        if (!any)
+            continue;
+        printf("%-32s", kCallKindNames[k]);
+        for (const EngineRun* c : cases)
+            printf(" %-7.3f %-8.3f", c->scan.n[k] / double(treeFiles), c->copy.n[k] / double(treeFiles));
+        printf(" %.1f\n", costs.us[k]);
+    }
+    printf("%-32s", "all calls");
+    for (const EngineRun* c : cases)
+        printf(" %-7.3f %-8.3f", c->scan.Total() / double(treeFiles), c->copy.Total() / double(treeFiles));
+    printf("\n%-32s", "the calls at these costs (s)");
+    for (const EngineRun* c : cases)
+        printf(" %-7.3f %-8.3f", EstimateSeconds(costs, c->scan, workersPerPhase),
+               EstimateSeconds(costs, c->copy, workersPerPhase));
+    printf("\n%-32s", "measured (s)");
+    for (const EngineRun* c : cases)
+        printf(" %-7.3f %-8.3f", c->scanSeconds, c->seconds - c->scanSeconds);
+    printf("\n");
+    printf("other costs here: a worker's life %.0f us (%.1f ms per phase; a bare thread's %.0f us), Sleep(1) "
+           "lasts %.0f us, the 8-bit "
+           "form of a path %.2f us; a lookup where the folder is missing too %.1f us, a read at the end of "
+           "a file %.1f us, a close of a file just written %.1f us, a new folder %.1f us\n",
+           costs.workerUs, costs.workerUs * workersPerPhase / 1000, costs.threadUs, costs.sleep1Us,
+           costs.ansiUs, costs.recordReadNoFolderUs, costs.readAtEndUs, costs.closeWrittenUs,
+           costs.folderCreateNewUs);
+
+    // The peer's floor: what its copies hold (data, the source's last-write time and attribute word,
+    // every folder) cannot be made with less than this per file.
+    const double newFileFloor = costs.us[kListingNext] + costs.us[kOpenSource] + costs.us[kCreateNew] +
+                                costs.us[kRead] + costs.readAtEndUs + costs.us[kWrite] + costs.us[kTimeSet] +
+                                costs.us[kClose] + costs.closeWrittenUs;
+    const double checkFloor = costs.us[kListingNext] + costs.us[kRecordRead];
+    printf("the peer's least per file: a new copy lists the source, opens it, creates the copy, reads "
+           "until the end, writes, sets the last-write time and closes both (%.0f us); an unchanged file "
+           "lists the source and reads the copy's time (%.0f us); a changed one both (%.0f us)\n",
+           newFileFloor, checkFloor, checkFloor + newFileFloor);
+    printf("so at these costs: full backup >= %.3f s, unchanged re-run >= %.3f s, 10%% changed >= %.3f s, "
+           "before the peer's start and its folders\n",
+           treeFiles * newFileFloor / 1e6, treeFiles * checkFloor / 1e6,
+           (treeFiles * checkFloor + changed * newFileFloor) / 1e6);
+
+    // One line per figure, for tools/bench to take medians over several runs.
+    printf("\nresult full %.3f %.3f\n", bestFull, bestPeerFull);
+    printf("result unchanged %.3f %.3f\n", bestRerun, bestPeerRerun);
+    printf("result changed %.3f %.3f\n", bestChanged, bestPeerChanged);
+    printf("result large %.0f %.0f\n", engineLarge, systemLarge);
+    printf("result peak %.1f %.1f\n", peakAfterFull / 1048576.0, peakAfterRerun / 1048576.0);
+    printf("result calls %.3f %.3f %.3f\n", (engineFull.scan + engineFull.copy).Total() / double(treeFiles),
+           (engineRerun.scan + engineRerun.copy).Total() / double(treeFiles),
+           (engineChanged.scan + engineChanged.copy).Total() / double(treeFiles));
 
     if (o.keep)
     {
