@@ -116,7 +116,7 @@ using TAfterFileEvent = std::function<void(TScanCopyFiles* worker)>;
 // deleted, and neither counted nor reported.
 // Life: construct (suspended), assign RootDir and call the setters, StartWork; while it runs the
 // control operations and getters may be called from the main thread; when IsFinished answers
-// true, Terminate and delete it (deletion waits for the thread).
+// true, Terminate and delete it (deletion waits until its walk has returned).
 class TScanCopyFiles : public TThread
 {
 public:

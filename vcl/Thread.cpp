@@ -1,28 +1,32 @@
 #include "vcl/Thread.h"
 
-TThread::TThread() : handle_(nullptr), threadId_(0), terminated_(0), started_(0), runExecute_(true)
+namespace
 {
-    handle_ = CreateThread(nullptr, 0, &TThread::ThreadProc, this, CREATE_SUSPENDED, &threadId_);
+const LONG kNotStarted = 0;
+const LONG kRunning = 1; // queued or running: Execute returns some time, and ended_ is set then
+const LONG kNotRun = 2;  // Start found no thread: nothing will run
+} // namespace
+
+TThread::TThread()
+    : ended_(CreateEventW(nullptr, TRUE, FALSE, nullptr)), terminated_(0), started_(kNotStarted)
+{
 }
 
 TThread::~TThread()
 {
-    if (!handle_)
-        return;
-    if (InterlockedExchange(&started_, 1) == 0)
-    {
-        // Never started: let the thread run out without calling Execute.
-        runExecute_ = false;
-        ResumeThread(handle_);
-    }
-    WaitForSingleObject(handle_, INFINITE);
-    CloseHandle(handle_);
+    WaitFor();
+    if (ended_)
+        CloseHandle(ended_);
 }
 
 void TThread::Start()
 {
-    if (handle_ && InterlockedExchange(&started_, 1) == 0)
-        ResumeThread(handle_);
+    if (InterlockedCompareExchange(&started_, kRunning, kNotStarted) != kNotStarted)
+        return;
+    // A long function to the pool: Execute may wait at a pause for as long as the user likes, and
+    // the pool must then give the next work a thread of its own instead of queueing it behind.
+    if (!ended_ || !QueueUserWorkItem(&TThread::Run, this, WT_EXECUTELONGFUNCTION))
+        InterlockedExchange(&started_, kNotRun);
 }
 
 void TThread::Terminate()
@@ -32,14 +36,14 @@ void TThread::Terminate()
 
 void TThread::WaitFor()
 {
-    if (handle_ && InterlockedCompareExchange(&started_, 0, 0) != 0)
-        WaitForSingleObject(handle_, INFINITE);
+    if (InterlockedCompareExchange(&started_, 0, 0) == kRunning)
+        WaitForSingleObject(ended_, INFINITE);
 }
 
-DWORD WINAPI TThread::ThreadProc(void* self)
+DWORD WINAPI TThread::Run(void* self)
 {
     TThread* thread = static_cast<TThread*>(self);
-    if (thread->runExecute_)
-        thread->Execute();
+    thread->Execute();
+    SetEvent(thread->ended_); // from here on the object may be gone
     return 0;
 }

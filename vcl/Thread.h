@@ -1,15 +1,18 @@
-// The thread class of the component library: a worker object whose Execute runs on its own thread.
+// The thread class of the component library: a worker object whose Execute runs on a thread of its
+// own.
 #pragma once
 
 #include <windows.h>
 
-// Created suspended; Start runs Execute once on a new thread. Terminate only raises a request that
-// Execute may look at through Terminated (or ignore). Ending Execute does not free the object: its
-// owner deletes it, and deletion waits for the thread to end.
+// Created suspended; Start runs Execute once on a thread of the process's thread pool, which keeps
+// a thread whose work has ended for the next work instead of ending it: a job starts one worker per
+// folder and phase, and starting a thread costs milliseconds where a folder's walk may cost less.
+// Terminate only raises a request that Execute may look at through Terminated (or ignore). Ending
+// Execute does not free the object: its owner deletes it, and deletion waits until Execute has
+// returned.
 //
-// A derived class calls WaitFor at the top of its own destructor, so that the thread has ended
-// before the derived part goes: Execute may use the derived members, and a thread that has not yet
-// entered Execute needs the whole object even to call it.
+// A derived class calls WaitFor at the top of its own destructor, so that Execute has returned
+// before the derived part goes: Execute uses the derived members.
 class TThread
 {
 public:
@@ -18,26 +21,21 @@ public:
     TThread(const TThread&) = delete;
     TThread& operator=(const TThread&) = delete;
 
-    // Starts the suspended thread; later calls do nothing.
+    // Starts Execute; later calls do nothing. Execute does not run when no thread can be had.
     void Start();
     // Asks Execute to end; nothing more.
     void Terminate();
-    // Waits until the thread has ended (at once when it never started). Not from the thread itself.
+    // Waits until Execute has returned (at once when it never started). Not from Execute itself.
     void WaitFor();
-
-    HANDLE Handle() const { return handle_; }
-    DWORD ThreadID() const { return threadId_; }
 
 protected:
     virtual void Execute() = 0;
     bool Terminated() const { return InterlockedCompareExchange(&terminated_, 0, 0) != 0; }
 
 private:
-    static DWORD WINAPI ThreadProc(void* self);
+    static DWORD WINAPI Run(void* self);
 
-    HANDLE handle_;
-    DWORD threadId_;
+    HANDLE ended_; // set once Execute has returned
     mutable LONG terminated_;
-    LONG started_;
-    bool runExecute_; // false once deletion released a thread that was never started
+    LONG started_; // kNotStarted, kRunning or kNotRun
 };

@@ -366,6 +366,49 @@ TEST_F(WalkerTest, PauseAfterTheGateLetsThatFileCopyAndHoldsTheNextEntry)
     delete worker;
 }
 
+// Walks share threads from one worker to the next: a worker held at its gate must not hold up
+// another one that runs meanwhile, and each walk reports on a thread of its own, never the
+// creator's.
+TEST_F(WalkerTest, AWorkerHeldAtItsGateDoesNotHoldUpAnother)
+{
+    WriteBytes(host + L"a.txt", "a");
+    const std::wstring other = dir / L"other\\";
+    WriteBytes(other + L"b.txt", "b");
+    std::mutex lock;
+    std::vector<DWORD> threads;
+    auto note = [&](TScanCopyFiles* w)
+    {
+        reports.Add(w);
+        std::lock_guard<std::mutex> hold(lock);
+        threads.push_back(GetCurrentThreadId());
+    };
+
+    TScanCopyFiles* held = NewWorker(true);
+    held->SetAfterFile(note);
+    held->PauseWork();
+    held->StartWork();
+    TScanCopyFiles* runs = NewWorker(true);
+    runs->RootDir = other;
+    runs->SetAfterFile(note);
+    runs->StartWork();
+    EXPECT_TRUE(WaitFinished(runs)) << "the second worker waited for the held one";
+    delete runs;
+    ASSERT_EQ(1u, reports.Count());
+    EXPECT_EQ(other + L"b.txt", reports.Take()[0].source);
+    EXPECT_FALSE(held->IsFinished());
+
+    held->ResumeWork();
+    EXPECT_TRUE(WaitFinished(held));
+    delete held;
+    ASSERT_EQ(2u, reports.Count());
+    EXPECT_EQ(host + L"a.txt", reports.Take()[1].source);
+    for (DWORD thread : threads)
+        EXPECT_NE(GetCurrentThreadId(), thread) << "a callback ran on the creator's thread";
+
+    delete NewWorker(false); // never started: its deletion waits for nothing
+    EXPECT_EQ(2u, reports.Count());
+}
+
 TEST_F(WalkerTest, StopWhilePausedEndsTheWalkAtTheGate)
 {
     for (int i = 0; i < 5; ++i)

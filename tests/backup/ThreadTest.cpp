@@ -1,4 +1,5 @@
-// The thread class: created suspended, started once, termination only a request, deletion joins.
+// The thread class: created suspended, started once, termination only a request, deletion waits
+// for Execute to return.
 #include "vcl/Thread.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,6 @@ TEST(TThread, SuspendedUntilStartedAndStartedOnce)
     Probe thread;
     Sleep(200); // a thread that started on its own would run meanwhile
     EXPECT_EQ(0, thread.runs);
-    EXPECT_NE(nullptr, thread.Handle());
     thread.Start();
     thread.Start();
     thread.WaitFor();
@@ -112,7 +112,7 @@ TEST(TThread, ThreadEndsWithoutFreeingTheObject)
 {
     Probe thread;
     thread.Start();
-    WaitForSingleObject(thread.Handle(), INFINITE);
+    thread.WaitFor();
     EXPECT_TRUE(thread.done);
     EXPECT_EQ(1, thread.runs) << "the object is still there and readable";
 }
