@@ -232,6 +232,14 @@ bool SetTimes(HANDLE file, const WIN32_FILE_ATTRIBUTE_DATA& source)
                                      &source.ftLastWriteTime) != 0;
 }
 
+// Gives a closed copy the attribute word, unless it carries that word already: a copy usually has
+// the plain archive mark that a new file gets, and a read costs far less than setting the word.
+bool SetAttributes(const std::wstring& path, DWORD attributes)
+{
+    return CopyFileCalls.GetFileAttributesW(path.c_str()) == attributes ||
+           CopyFileCalls.SetFileAttributesW(path.c_str(), attributes);
+}
+
 // The source's record for the time-and-attribute step: 0, 3 or 107.
 int32_t ReadSourceRecord(const std::wstring& source, WIN32_FILE_ATTRIBUTE_DATA* info)
 {
@@ -278,7 +286,7 @@ int32_t CopyTimesAndAttributes(const std::wstring& dest, const std::wstring& sou
         return CopyResult::DestTimesFailed;
     bool set = SetTimes(file, info);
     CopyFileCalls.CloseHandle(file);
-    if (!set || !CopyFileCalls.SetFileAttributesW(dest.c_str(), info.dwFileAttributes))
+    if (!set || !SetAttributes(dest, info.dwFileAttributes))
         return CopyResult::DestTimesFailed;
     return CopyResult::Copied;
 }
@@ -386,8 +394,7 @@ int32_t Copy(const std::wstring& source, const std::wstring& dest, const std::ws
         if (timesResult == CopyResult::Copied && !SetTimes(out, info))
             timesResult = CopyResult::DestTimesFailed;
         CopyFileCalls.CloseHandle(out);
-        if (timesResult == CopyResult::Copied &&
-            !CopyFileCalls.SetFileAttributesW(dest.c_str(), info.dwFileAttributes))
+        if (timesResult == CopyResult::Copied && !SetAttributes(dest, info.dwFileAttributes))
             timesResult = CopyResult::DestTimesFailed;
     }
     else

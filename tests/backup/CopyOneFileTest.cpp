@@ -576,6 +576,56 @@ TEST_F(CopyOneFileTest, NewCopyGetsItsTimesOnTheHandleThatWroteIt)
     EXPECT_EQ(dst, times[0].path);
 }
 
+// A copy takes the source's attribute word by name only where it does not carry that word already:
+// a new file, and the temporary file that replaces a copy, start with the archive mark alone. Where
+// the copy's word cannot be read, it is set.
+TEST_F(CopyOneFileTest, AttributeWordIsSetByNameOnlyWhereTheCopyLacksIt)
+{
+    const DWORD A = FILE_ATTRIBUTE_ARCHIVE, HA = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE,
+                RA = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE;
+    struct Case
+    {
+        const char* name;
+        bool replacing;
+        DWORD sourceAttributes;
+        bool wordReadFails;
+        int setsOnDest; // SetFileAttributesW on the destination with the source's word
+    };
+    const Case cases[] = {
+        {"new copy, archive only", false, A, false, 0},
+        {"new copy, hidden", false, HA, false, 1},
+        {"new copy, read-only", false, RA, false, 1},
+        {"new copy, archive only, word unreadable", false, A, true, 1},
+        {"replaced copy, archive only", true, A, false, 0},
+        {"replaced copy, hidden", true, HA, false, 1},
+        {"replaced copy, archive only, word unreadable", true, A, true, 1},
+    };
+    for (const Case& c : cases)
+    {
+        MakePair(kSmall);
+        if (!c.replacing)
+            DeleteFileW(dst.c_str());
+        SetFileAttributesW(src.c_str(), c.sourceAttributes);
+        backuptest::FileCallHooks hooks;
+        bool written = false; // the copy's data and times are in place
+        hooks.onCall = [&](const FileCall& call) -> DWORD
+        {
+            written = written || call.name == "SetFileTime";
+            return c.wordReadFails && written && call.name == "GetFileAttributesW" && call.path == dst
+                       ? ERROR_ACCESS_DENIED
+                       : 0;
+        };
+        EXPECT_EQ(CopyResult::Copied, CopyOneFile(src.c_str(), dst.c_str())) << c.name;
+        int sets = 0;
+        for (const FileCall& set : hooks.Calls("SetFileAttributesW"))
+            sets += set.path == dst && set.value == c.sourceAttributes;
+        EXPECT_EQ(c.setsOnDest, sets) << c.name;
+        EXPECT_EQ(c.sourceAttributes, Attributes(dst)) << c.name;
+        EXPECT_EQ(CopyResult::Same, CompareFiles(src.c_str(), dst.c_str())) << c.name;
+        SetFileAttributesW(src.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
 // Past the usual path limit every call on the destination, from the comparison to the replace and
 // the deletion, is given the \\?\ form, and the destination's folder is created in it too; a short
 // source keeps its plain form throughout. (Wine takes either form, so the paths show it.)
@@ -583,6 +633,8 @@ TEST_F(CopyOneFileTest, EveryCallOnALongDestinationGetsTheLongForm)
 {
     ASSERT_TRUE(WriteBytes(src, Pattern(kLarge)));
     SetDay(src, 6);
+    // A word that a new file lacks, so that the copy sets it by name.
+    SetFileAttributesW(src.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
     std::wstring folder = dir / (std::wstring(250 - dir.Path().size(), L'f') + L"\\");
     std::wstring name(260 - folder.size(), L'n');
     std::wstring longDst = folder + name;
