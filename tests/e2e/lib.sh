@@ -116,55 +116,48 @@ stop_program() {
   watcher_pid=
 }
 
-# until_ended PID SECONDS: waits until that process of this script has ended.
-until_ended() {
-  local deadline=$((SECONDS + $2))
-  while kill -0 "$1" 2>/dev/null; do
+# within SECONDS PAUSE COMMAND...: runs the command every PAUSE seconds until it succeeds; fails
+# once SECONDS have passed without that.
+within() {
+  local deadline=$((SECONDS + $1)) pause=$2
+  shift 2
+  until "$@"; do
     [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.1
+    sleep "$pause"
   done
 }
+
+# at_least N COMMAND...: the number that the command prints is N or more.
+at_least() { [ "$("${@:2}")" -ge "$1" ]; }
+
+# until_ended PID SECONDS: waits until that process of this script has ended.
+has_ended() { ! kill -0 "$1" 2>/dev/null; }
+until_ended() { within "$2" 0.1 has_ended "$1"; }
 
 # state KEY: one line of the helper's report on the copy window and the main window.
 state() { probe state "$caption" | sed -n "s/^$1=//p"; }
 
 # until_state KEY VALUE SECONDS: waits until the report shows that value.
-until_state() {
-  local deadline=$((SECONDS + $3))
-  while [ "$(state "$1")" != "$2" ]; do
-    [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.2
-  done
-}
+state_is() { [ "$(state "$1")" = "$2" ]; }
+until_state() { within "$3" 0.2 state_is "$1" "$2"; }
 
 # The showings of the copy window, one line each time it showed or hid, as the watcher saw them:
 # "shown|hidden <panel> | <status>". The watcher looks every 20 ms from inside the prefix, so a
 # job is seen however short it is and however slowly the helper starts on a busy machine.
-jobs_shown() {
+# copy_log_count WORD: how many of those lines begin with the word.
+copy_log_count() {
   local n
-  n=$(grep -c '^shown' "$copy_log" 2>/dev/null) || true
+  n=$(grep -c "^$1" "$copy_log" 2>/dev/null) || true
   echo "${n:-0}"
 }
+jobs_shown() { copy_log_count shown; }
+jobs_ended() { copy_log_count hidden; }
 
 # until_jobs_shown N SECONDS: waits until the copy window has shown N times since the start.
-until_jobs_shown() {
-  local deadline=$((SECONDS + $2))
-  while [ "$(jobs_shown)" -lt "$1" ]; do
-    [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.1
-  done
-}
+until_jobs_shown() { within "$2" 0.1 at_least "$1" jobs_shown; }
 
 # until_job_ended N SECONDS: waits until the copy window's Nth showing has ended.
-until_job_ended() {
-  local deadline=$((SECONDS + $2)) n
-  while :; do
-    n=$(grep -c '^hidden' "$copy_log" 2>/dev/null) || true
-    [ "${n:-0}" -lt "$1" ] || return 0
-    [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.1
-  done
-}
+until_job_ended() { within "$2" 0.1 at_least "$1" jobs_ended; }
 
 # until_no_job SECONDS: waits until every showing of the copy window so far has ended.
 until_no_job() { until_job_ended "$(jobs_shown)" "$1"; }
@@ -176,13 +169,8 @@ job_status() { grep '^hidden' "$copy_log" 2>/dev/null | sed -n "$1s/^hidden .* |
 # log held when the count was taken (requests_now).
 request_count() { wc -l 2>/dev/null <"$requests" || echo 0; }
 requests_now() { requests_taken=$(request_count); }
-until_requests() {
-  local deadline=$((SECONDS + $2))
-  while [ "$(($(request_count) - requests_taken))" -lt "$1" ]; do
-    [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.1
-  done
-}
+requests_since() { echo $(($(request_count) - requests_taken)); }
+until_requests() { within "$2" 0.1 at_least "$1" requests_since; }
 
 # What the program showed, for the text of a failure.
 seen() {

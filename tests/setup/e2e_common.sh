@@ -54,6 +54,10 @@ finish() {
   echo "all checks passed"
 }
 
+# The captions of the two wizards.
+install_title='Zorvik Brisko - Installation Wizard'
+uninstall_title='Zorvik Brisko - Uninstallation Wizard'
+
 wrun() { "$BRISKO_WINE_RUN" --prefix "$prefix" "$@"; }
 clicker() { wrun "$helpers/wizardclicker.exe" "$@" | tr -d '\r'; }
 

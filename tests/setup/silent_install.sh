@@ -88,7 +88,6 @@ reg_values 'HKCU\SOFTWARE\Microsoft\Windows NT\CurrentVersion\AppCompatFlags\Com
 # the main program's start-with-Windows value go; the install's Run value stays.
 wrun reg add "$run_key" /v Zorvik_BRK /d '"C:\Program Files (x86)\QX_BRK\QX_BRKTray.exe"' /f >/dev/null 2>&1 ||
   fail "could not add Zorvik_BRK"
-uninstall_title='Zorvik Brisko - Uninstallation Wizard'
 wrun 'C:\Program Files (x86)\QX_BRK\Uninstall\setup.exe' delpkg &
 wizard=$!
 clicker "$uninstall_title" wait || fail "no uninstall wizard on Windows XP"

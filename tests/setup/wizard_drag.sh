@@ -6,25 +6,24 @@ source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 
 pkg=$drive_c/pkg
 make_package "$pkg"
-title='Zorvik Brisko - Installation Wizard'
 
 wrun 'C:\pkg\setup.exe' &
 wizard=$!
-clicker "$title" wait || fail "no install wizard"
-start=$(clicker "$title" dump | head -1) || fail "the wizard is gone"
+clicker "$install_title" wait || fail "no install wizard"
+start=$(clicker "$install_title" dump | head -1) || fail "the wizard is gone"
 [ "$start" = 'window 220 179 584 411' ] || fail "the wizard does not start centred: $start"
 
 # The wizard takes the input in order, so where the later drags leave it shows that the drag on
 # the button moved nothing.
-clicker "$title" drag 507 391 30 30 >/dev/null || fail "the wizard is gone before the drag on Cancel"
-moved=$(clicker "$title" drag 100 300 -60 40 160 219) || true
+clicker "$install_title" drag 507 391 30 30 >/dev/null || fail "the wizard is gone before the drag on Cancel"
+moved=$(clicker "$install_title" drag 100 300 -60 40 160 219) || true
 [ "$moved" = "moved 160 219" ] || fail "drag on the Cancel button, then on the background: $moved"
-moved=$(clicker "$title" drag 300 200 30 30 190 249) || true
+moved=$(clicker "$install_title" drag 300 200 30 30 190 249) || true
 [ "$moved" = "moved 190 249" ] || fail "drag on the message label: $moved"
-clicker "$title" settled || fail "a press on Cancel released outside it ended the wizard"
+clicker "$install_title" settled || fail "a press on Cancel released outside it ended the wizard"
 
-clicker "$title" click 2 || fail "could not click Cancel"
-clicker "$title" gone || fail "Cancel did not end the wizard"
+clicker "$install_title" click 2 || fail "could not click Cancel"
+clicker "$install_title" gone || fail "Cancel did not end the wizard"
 wait_exit "$wizard" 120 || fail "the wizard's process did not end after Cancel"
 
 finish

@@ -5,8 +5,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 
 pkg=$drive_c/pkg
 make_package "$pkg"
-install_title='Zorvik Brisko - Installation Wizard'
-uninstall_title='Zorvik Brisko - Uninstallation Wizard'
 
 # control ID VISIBLE ENABLED [TEXT]: one control of the last dump.
 expect_control() {
